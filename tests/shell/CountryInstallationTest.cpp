@@ -2,7 +2,8 @@
 // the program started on the installation file, ADMIN logging in, amounts and dates typed key
 // by key into the bank movement card and a job line and saved through the windows, the value
 // read back from the tables and the text the box shows; a four-digit year typed into a date
-// box; a program whose installation file asks for the other date order.
+// box, and a date typed with separators and one-digit days and months; a program whose
+// installation file asks for the other date order.
 
 #include "ShellFixture.h"
 
@@ -75,6 +76,9 @@ struct Country {
     const char *otherCentury; // 16 December 1926: a year the box cannot keep
     const char *quantity;     // six and a half, in a job line
     const char *price;        // 1234.56, in a job line
+    // dates typed with separators and one-digit days and months, as the country writes them:
+    // 5 January 2026 and 7 February 2026, with what the box shows and the table stores
+    const char *shortDates[2][3];
 };
 
 const Country unitedStates = {
@@ -86,7 +90,8 @@ const Country unitedStates = {
     "12/16/2026",
     "12/16/1926",
     "6.5",
-    "1,234.56"};
+    "1,234.56",
+    {{"1/5/2026", "01-05-26", "010526"}, {"2.7.26", "02-07-26", "020726"}}};
 const Country italy = {"IT",
                        "150326",
                        {{"1234,56", 1234.56, "1.234,56"}, {"1.234,56", 1234.56, "1.234,56"}, {"12,50", 12.5, "12,50"}},
@@ -95,7 +100,8 @@ const Country italy = {"IT",
                        "16/12/2026",
                        "16/12/1926",
                        "6,5",
-                       "1234,56"};
+                       "1234,56",
+                       {{"5/1/2026", "05-01-26", "050126"}, {"7.2.26", "07-02-26", "070226"}}};
 
 std::string countryName(const ::testing::TestParamInfo<const Country *> &info)
 {
@@ -310,6 +316,57 @@ TEST_P(CountryInstallationTest, ADateBoxKeepsAFourDigitYearOrRefusesIt)
     keyInAndLeave(w->MaskEdBox8, QString::fromLatin1(c.fullYear).chopped(1));
     EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(222)});
     EXPECT_EQ(movementField(number, "DATACONS").toString(), QLatin1String(c.dueStored));
+}
+
+TEST_P(CountryInstallationTest, ADateTypedWithSeparatorsAndOneDigitPartsIsStoredAsTyped)
+{
+    const Country &c = *GetParam();
+    ui::TestPrompt prompt;
+    PrincTesor *main = start();
+    ASSERT_NE(main, nullptr) << prompt.describe().toStdString();
+
+    // the bank movement card's date and value date
+    frmTesMov *w = click<frmTesMov>(main, QStringLiteral("zToolbarT"), QStringLiteral("Movimenti Tesoreria"));
+    ASSERT_NE(w, nullptr) << prompt.describe().toStdString();
+    const int number = newMovement(w);
+    keyInAndLeave(w->MaskEdBox3, QStringLiteral("10"));
+    keyInAndLeave(w->MaskEdBox2, QString::fromLatin1(c.shortDates[0][0]));
+    EXPECT_EQ(w->MaskEdBox2->Text(), QLatin1String(c.shortDates[0][1]));
+    keyInAndLeave(w->MaskEdBox1, QString::fromLatin1(c.shortDates[1][0]));
+    EXPECT_EQ(w->MaskEdBox1->Text(), QLatin1String(c.shortDates[1][1]));
+    w->SSTab1->setCurrentIndex(0);
+    EXPECT_EQ(w->SSTab1->currentIndex(), 0) << prompt.describe().toStdString();
+    EXPECT_EQ(movementField(number, "DATA").toString(), QLatin1String(c.shortDates[0][2]));
+    EXPECT_EQ(movementField(number, "DATAV").toString(), QLatin1String(c.shortDates[1][2]));
+    EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
+
+    // a text with separators that is no date is still refused, and nothing is stored
+    w->SSTab1->setCurrentIndex(1);
+    prompt.answer(ui::vbOK);
+    keyInAndLeave(w->MaskEdBox2, QStringLiteral("13/13/2026"));
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(222)});
+    EXPECT_EQ(movementField(number, "DATA").toString(), QLatin1String(c.shortDates[0][2]));
+    prompt.clear();
+
+    // the job card's order date
+    const QVariant job =
+        scalar(commesse(), QStringLiteral("SELECT MIN(NUMERO_DOC) FROM tbCom26 WHERE RUNDOC = 0 AND CODICE_CF > 0"));
+    frmComm *jobs = click<frmComm>(main, QStringLiteral("zToolbarC"), QStringLiteral("Commesse"));
+    ASSERT_NE(jobs, nullptr) << prompt.describe().toStdString();
+    const db::RecordsetPtr heads = jobs->DatMov->Recordset();
+    for (heads->MoveFirst(); !heads->Eof(); heads->MoveNext())
+        if (heads->value(QStringLiteral("NUMERO_DOC")) == job)
+            break;
+    ASSERT_FALSE(heads->Eof());
+    jobs->SSTab1->setCurrentIndex(1);
+    jobs->AbilitaModifica();
+    ASSERT_TRUE(jobs->headerLocked()) << prompt.describe().toStdString();
+    keyInAndLeave(jobs->MaskEdBox4, QString::fromLatin1(c.shortDates[1][0]));
+    EXPECT_EQ(jobs->MaskEdBox4->Text(), QLatin1String(c.shortDates[1][1]));
+    jobs->SSTab1->setCurrentIndex(0);
+    EXPECT_EQ(scalar(commesse(), QStringLiteral("SELECT DATARO FROM tbCom26 WHERE NUMERO_DOC = ?"), {job}).toString(),
+              QLatin1String(c.shortDates[1][2]));
+    EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
 }
 
 TEST_P(CountryInstallationTest, AProgramAskingForTheOtherDateOrderDoesNotOpenTheInstallation)
