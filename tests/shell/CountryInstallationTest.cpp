@@ -13,6 +13,7 @@
 #include "core/Messages.h"
 #include "core/StepText.h"
 #include "core/StoredDateOrder.h"
+#include "install/DemoDateOrder.h"
 #include "install/Installer.h"
 #include "jobs/frmComm.h"
 #include "jobs/frmEvas.h"
@@ -133,13 +134,14 @@ protected:
     {
         return qobject_cast<PrincTesor *>(GWindows().Finestre.item(QStringLiteral("Zero")));
     }
-    // The program started on the installation file and ADMIN logged in on the working date.
-    PrincTesor *start(bool opens = true)
+    // The program started on the installation file and ADMIN logged in on the working date (the
+    // country's 15 March 2026 unless another is given).
+    PrincTesor *start(bool opens = true, const QString &workingDate = QString())
     {
         GConnections().ConnDizion.reset();
         GConnections().ConnDitte.reset();
         resetGlobals();
-        GSession().DataLavoro = QString::fromLatin1(GetParam()->workingDate);
+        GSession().DataLavoro = workingDate.isEmpty() ? QString::fromLatin1(GetParam()->workingDate) : workingDate;
         LoginScript script(
             [](Login &login) { typeLogin(login, QStringLiteral("ADMIN"), QStringLiteral("segreto-lungo")); });
         QStringList steps;
@@ -367,6 +369,93 @@ TEST_P(CountryInstallationTest, ADateTypedWithSeparatorsAndOneDigitPartsIsStored
     EXPECT_EQ(scalar(commesse(), QStringLiteral("SELECT DATARO FROM tbCom26 WHERE NUMERO_DOC = ?"), {job}).toString(),
               QLatin1String(c.shortDates[1][2]));
     EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
+}
+
+// The demonstration data (its journal entries, its invoices, its bank movements posted from
+// accounting), and a job fulfilled through the windows into an invoice posted in the journal
+// with its analytic movement: every date column of every catalogue keeps one length, the
+// journal's eight digits, the documents' and movements' six.
+TEST_P(CountryInstallationTest, EveryDateColumnKeepsOneFormAfterTheRoad)
+{
+    const Country &c = *GetParam();
+    ui::TestPrompt prompt;
+    // a working day after the demonstration's last invoice, of 20 March
+    const QString workingDay =
+        QLatin1String(c.code) == QLatin1String("US") ? QStringLiteral("123026") : QStringLiteral("301226");
+    PrincTesor *main = start(true, workingDay);
+    ASSERT_NE(main, nullptr) << prompt.describe().toStdString();
+    frmComm *jobs = click<frmComm>(main, QStringLiteral("zToolbarC"), QStringLiteral("Commesse"));
+    ASSERT_NE(jobs, nullptr) << prompt.describe().toStdString();
+    const QVariant job =
+        scalar(commesse(), QStringLiteral("SELECT MIN(c.NUMERO_DOC) FROM tbCom26 c WHERE c.RUNDOC = 0 "
+                                          "AND c.CODICE_CF > 0 AND c.CODICE_PAG > 0 AND EXISTS (SELECT 1 "
+                                          "FROM tbComm26 r WHERE r.NUMERO_DOC = c.NUMERO_DOC AND r.NUMERO "
+                                          "> 0 AND r.RUN = 0 AND r.ESCL = 0)"));
+    ASSERT_FALSE(job.isNull());
+    const db::RecordsetPtr heads = jobs->DatMov->Recordset();
+    for (heads->MoveFirst(); !heads->Eof(); heads->MoveNext())
+        if (heads->value(QStringLiteral("NUMERO_DOC")) == job)
+            break;
+    ASSERT_FALSE(heads->Eof());
+    jobs->SSTab1->setCurrentIndex(1);
+    const QString fatture = stored(QStringLiteral("DITTE\\DITTA001\\FATTURE.mdf"));
+    const int invoice = scalar(fatture, QStringLiteral("SELECT MAX(NUMERO) FROM tbMovFV26")).toInt() + 1;
+    // "Evasione" into a sale invoice, the dialog as it opens; a run that only sets the lines'
+    // quantities to fulfil is run again, as the clerk does
+    for (int run = 0;
+         run < 2 &&
+         scalar(fatture, QStringLiteral("SELECT COUNT(*) FROM tbMovFV26 WHERE NUMERO = ?"), {invoice}).toInt() == 0;
+         ++run) {
+        frmEvas::setShowHook([](frmEvas &d) {
+            d.Opt[1]->click();
+            d.ActiveBarPrc->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Conferma")).Click();
+        });
+        prompt.answer(ui::vbOK).answer(ui::vbOK).answer(ui::vbOK);
+        jobs->ActiveBar22->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Evasione")).Click();
+        frmEvas::setShowHook({});
+        QCoreApplication::processEvents();
+        prompt.clear();
+    }
+    // the invoice, its journal entry and the entry's analytic movement, dated the working day
+    const QString entry = scalar(contabpn(),
+                                 QStringLiteral("SELECT DATAREG FROM tbPNota26 WHERE NUMCAUS = 1 AND "
+                                                "RTRIM(NUMDOC) = ?"),
+                                 {QString::number(invoice)})
+                              .toString();
+    EXPECT_EQ(entry, workingDay.left(4) + QStringLiteral("2026"));
+    EXPECT_EQ(scalar(fatture, QStringLiteral("SELECT DATA FROM tbMovFV26 WHERE NUMERO = ?"), {invoice}).toString(),
+              workingDay);
+    EXPECT_EQ(scalar(contabpn(),
+                     QStringLiteral("SELECT m.DATA FROM tbMov26 m INNER JOIN tbPNota26 p ON p.NUMREG = "
+                                    "m.NUMREG WHERE p.NUMCAUS = 1 AND RTRIM(p.NUMDOC) = ?"),
+                     {QString::number(invoice)})
+                  .toString(),
+              workingDay);
+
+    QStringList mixed;
+    for (const QString &file : catalogueFiles()) {
+        const auto session = db::pooledSession(connectionStringFor(file));
+        for (const db::CatalogueTable &table : session->tableNames())
+            for (const db::ColumnDeclaration &column : session->columnDeclarations(table.name)) {
+                if (!isDateTextColumn(column))
+                    continue;
+                QMap<qsizetype, QStringList> lengths;
+                for (const QVariant &v : session
+                                             ->execute(QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 IS NOT NULL")
+                                                           .arg(column.name, table.name))
+                                             .cells)
+                    if (const QString text = v.toString().trimmed(); !text.isEmpty())
+                        lengths[text.size()] << text;
+                if (lengths.size() > 1) {
+                    QStringList forms;
+                    for (auto it = lengths.cbegin(); it != lengths.cend(); ++it)
+                        forms << QStringLiteral("%1 (%2)").arg(it.key()).arg(it.value().first());
+                    mixed << file.section(u'\\', -1) + u' ' + table.name + u'.' + column.name + QStringLiteral(": ") +
+                                 forms.join(QStringLiteral(", "));
+                }
+            }
+    }
+    EXPECT_EQ(mixed, QStringList());
 }
 
 TEST_P(CountryInstallationTest, AProgramAskingForTheOtherDateOrderDoesNotOpenTheInstallation)

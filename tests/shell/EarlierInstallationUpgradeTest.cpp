@@ -14,6 +14,7 @@
 #include "core/GlobalReset.h"
 #include "core/GlobalSession.h"
 #include "core/GlobalWindows.h"
+#include "install/DemoDateOrder.h"
 #include "install/Installer.h"
 #include "jobs/engine/JobFulfilment.h"
 #include "platform/db/CatalogueShape.h"
@@ -23,6 +24,7 @@
 #include "platform/db/Session.h"
 #include "platform/db/SqliteFile.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/vb/Dates.h"
 #include "shell/Login.h"
 #include "shell/MdMainXJ.h"
 #include "support/RowTexts.h"
@@ -136,7 +138,8 @@ protected:
     }
 
     // Every row of every table of the earlier installation, by table, over the columns that
-    // keep their type and Null rule in today's tables.
+    // keep their type and Null rule in today's tables. A date text stands for its date, which
+    // the upgrade keeps whatever length of the column's one form it writes it in.
     QMap<QString, QStringList> rowsOver(const QMap<QString, db::CatalogueShape> &earlier,
                                         const QMap<QString, db::CatalogueShape> &today)
     {
@@ -147,15 +150,26 @@ protected:
                 const db::TableShape *now = today.value(it.key()).table(t.name);
                 if (!now || analysisWorkTable(t.name))
                     continue;
+                QStringList dateColumns;
+                for (const db::ColumnDeclaration &c : s->columnDeclarations(t.name))
+                    if (isDateTextColumn(c))
+                        dateColumns << c.name.toUpper();
                 QStringList columns;
+                QList<bool> dates;
                 for (const db::ColumnShape &c : t.columns)
                     if (const db::ColumnShape *n = now->column(c.name);
-                        n && n->type == c.type && n->notNull == c.notNull)
+                        n && n->type == c.type && n->notNull == c.notNull) {
                         columns << s->quoteIdentifier(c.name);
-                all.insert(it.key() + u'/' + t.name.toLower(),
-                           cellTexts(s->executeNative(
-                               QStringLiteral("SELECT %1 FROM %2")
-                                   .arg(columns.join(QStringLiteral(", ")), s->quoteIdentifier(t.name)))));
+                        dates << dateColumns.contains(c.name.toUpper());
+                    }
+                db::QueryResult r =
+                    s->executeNative(QStringLiteral("SELECT %1 FROM %2")
+                                         .arg(columns.join(QStringLiteral(", ")), s->quoteIdentifier(t.name)));
+                for (qsizetype i = 0; i < r.cells.size(); ++i)
+                    if (dates.value(i % columns.size()) && !r.cells[i].isNull())
+                        if (const auto date = vb::dateFromStoredText(r.cells[i].toString().trimmed()))
+                            r.cells[i] = date->toString(Qt::ISODate);
+                all.insert(it.key() + u'/' + t.name.toLower(), cellTexts(r));
             }
         }
         db::clearSessionPool();
@@ -190,6 +204,15 @@ protected:
         sql(QStringLiteral("DITTE\\DITTA001\\CONTABPN.mdf"),
             QStringLiteral("INSERT INTO tbTesor26 (NUMERO, DATA, DATAV, ENTRATA, NOTE) VALUES ('UT-1', '020326', "
                            "'020326', 1250.4, 'BONIFICO ROSSI')"));
+        // texts the upgrade leaves in a column of six digits: no date, and a year six digits
+        // cannot hold
+        sql(QStringLiteral("DITTE\\DITTA001\\CONTABPN.mdf"),
+            QStringLiteral("INSERT INTO tbTesor26 (NUMERO, DATA, DATAV, ENTRATA) VALUES ('UT-2', '31022026', "
+                           "'31022026', 10), ('UT-3', '01011926', '01011926', 20)"));
+        // an entry as the earlier version's fulfilment posted it, dated in six digits
+        sql(QStringLiteral("DITTE\\DITTA001\\CONTABPN.mdf"),
+            QStringLiteral("INSERT INTO tbPNota26 (DATAREG, DATADOC, NUMCAUS, NOTE) VALUES ('020326', '010326', 5, "
+                           "'GIROCONTO UFFICIO')"));
         sql(QStringLiteral("DITTE\\DITTA001\\ANNI.mdf"), QStringLiteral("UPDATE tbConf SET PNOTA = -1"));
         sql(QStringLiteral("DITTE\\DITTA001\\ANNI.mdf"), QStringLiteral("UPDATE tbConf1 SET DIMCOD = 18"));
         db::clearSessionPool();
@@ -272,6 +295,26 @@ TEST_F(EarlierInstallationUpgradeTest, TheUpgradedInstallationIsTodaysWithEveryR
     EXPECT_EQ(cellTexts(sql(QStringLiteral("DITTE\\DITTA001\\FATTURE.mdf"),
                             QStringLiteral("SELECT NUMERO_DOC, NUMEROBIS FROM tbMovFV26 WHERE NUMERO = 2"))),
               (QStringList{QStringLiteral("2|"), QStringLiteral("69|#69")}));
+
+    // the date texts of the columns that keep one form: the journal's in eight digits, the
+    // movements' and the invoices' in six; what is no date, or a year six digits cannot hold,
+    // stays as it was
+    const QString contabpn = QStringLiteral("DITTE\\DITTA001\\CONTABPN.mdf");
+    EXPECT_EQ(cellTexts(sql(contabpn, QStringLiteral("SELECT DATAREG, DATADOC FROM tbPNota26 WHERE NOTE = "
+                                                     "'GIROCONTO UFFICIO'"))),
+              QStringList{QStringLiteral("02032026|01032026")});
+    EXPECT_EQ(cellTexts(sql(contabpn, QStringLiteral("SELECT NUMERO, DATA, DATAV FROM tbTesor26 WHERE NUMERO LIKE "
+                                                     "'UT-%'"))),
+              (QStringList{QStringLiteral("UT-1|020326|020326"), QStringLiteral("UT-2|31022026|31022026"),
+                           QStringLiteral("UT-3|01011926|01011926")}));
+    EXPECT_EQ(cellTexts(sql(contabpn, QStringLiteral("SELECT DATA, DATAV FROM tbTesor26 WHERE NUMREG > 0"))).value(0),
+              QStringLiteral("100326|100326"));
+    EXPECT_EQ(cellTexts(sql(QStringLiteral("DITTE\\DITTA001\\FATTURE.mdf"),
+                            QStringLiteral("SELECT DATA, DATAREG FROM tbMovFV26 WHERE NUMERO_DOC = 69"))),
+              QStringList{QStringLiteral("200326|200326")});
+    EXPECT_TRUE(told.contains(QStringLiteral("CONTABPN: tbTesor26.DATA: ")) &&
+                told.contains(QStringLiteral("date texts written in 6 digits")))
+        << told.toStdString();
 
     // the program starts on it as ADMIN, with the company's options as the office set them
     setPassword(QStringLiteral("ADMIN"), QStringLiteral("segreto-lungo"));

@@ -39,6 +39,7 @@
 #include "install/InstalledWorkbooks.h"
 #include "install/SchemaVersion.h"
 #include "install/ServerCheck.h"
+#include "install/StoredDateForms.h"
 #include "install/TextFile.h"
 
 #include "articles/engine/Warehouses.h"
@@ -640,6 +641,13 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
             }
         }
         createCompanyCatalogues(o, QStringLiteral("001"), &createdTables, changes);
+        if (existing)
+            for (const QString &cat : companyCatalogues())
+                for (const QString &change :
+                     convertStoredDateForms(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\") +
+                                                                  cat + QStringLiteral(".mdf")),
+                                            cat, unitedStates(o)))
+                    tell(change);
         tell(QStringLiteral("Tables created: %1").arg(createdTables));
         if (o.demo)
             tell(QStringLiteral("Demonstration company filled"));
