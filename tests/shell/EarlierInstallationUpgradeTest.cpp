@@ -14,6 +14,7 @@
 #include "core/GlobalReset.h"
 #include "core/GlobalSession.h"
 #include "core/GlobalWindows.h"
+#include "core/Messages.h"
 #include "install/DemoDateOrder.h"
 #include "install/Installer.h"
 #include "jobs/engine/JobFulfilment.h"
@@ -29,6 +30,7 @@
 #include "shell/MdMainXJ.h"
 #include "support/RowTexts.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QMap>
@@ -72,6 +74,17 @@ bool analysisWorkTable(const QString &table)
 {
     static const QStringList names = {QStringLiteral("tbtdisp"), QStringLiteral("tbtconsbud"),
                                       QStringLiteral("tbtriep"), QStringLiteral("tbtripart")};
+    return names.contains(table.toLower());
+}
+
+// The tables of the message catalogue and the dictionary whose shipped texts an upgrade
+// brings to today's.
+bool dictionaryTextTable(const QString &table)
+{
+    static const QStringList names = {QStringLiteral("tbmessage"), QStringLiteral("tbmessagestmp"),
+                                      QStringLiteral("tbmenu"),    QStringLiteral("tbtoolbar"),
+                                      QStringLiteral("tbform"),    QStringLiteral("tbcontrolli"),
+                                      QStringLiteral("tbmemo"),    QStringLiteral("tbziniz")};
     return names.contains(table.toLower());
 }
 
@@ -154,11 +167,16 @@ protected:
                 for (const db::ColumnDeclaration &c : s->columnDeclarations(t.name))
                     if (isDateTextColumn(c))
                         dateColumns << c.name.toUpper();
+                // the texts of the messages and dictionary rows are brought to today's (asserted
+                // apart); their rows stay
+                const bool shippedTexts =
+                    it.key().endsWith(QLatin1String("DIZIONARI.mdf")) && dictionaryTextTable(t.name);
                 QStringList columns;
                 QList<bool> dates;
                 for (const db::ColumnShape &c : t.columns)
                     if (const db::ColumnShape *n = now->column(c.name);
-                        n && n->type == c.type && n->notNull == c.notNull) {
+                        n && n->type == c.type && n->notNull == c.notNull &&
+                        !(shippedTexts && c.name.startsWith(QLatin1String("STRINGA"), Qt::CaseInsensitive))) {
                         columns << s->quoteIdentifier(c.name);
                         dates << dateColumns.contains(c.name.toUpper());
                     }
@@ -213,6 +231,18 @@ protected:
         sql(QStringLiteral("DITTE\\DITTA001\\CONTABPN.mdf"),
             QStringLiteral("INSERT INTO tbPNota26 (DATAREG, DATADOC, NUMCAUS, NOTE) VALUES ('020326', '010326', 5, "
                            "'GIROCONTO UFFICIO')"));
+        // the office's own wording of two messages: the English of one, the Italian of another
+        sql(QStringLiteral("ALTRO\\DIZIONARI.mdf"),
+            QStringLiteral("UPDATE tbMessage SET STRINGA2 = 'Print a picture of this window?' WHERE NUMERO = 118"));
+        sql(QStringLiteral("ALTRO\\DIZIONARI.mdf"),
+            QStringLiteral("UPDATE tbMessage SET STRINGA1 = 'Partita IVA già in archivio: la teniamo?' WHERE NUMERO = "
+                           "156"));
+        // two sort orders of the analyses, as a version between that one and today's shipped them,
+        // one worded by the office
+        sql(QStringLiteral("ALTRO\\DIZIONARI.mdf"),
+            QStringLiteral("INSERT INTO tbControlli (CATEGORIA, NUMERO, RIF1, STRINGA1, STRINGA2) VALUES (200, 3, 2, "
+                           "'Centro Costo + Causale', 'Cost centre + Causal'), (200, 6, 5, 'Causale', 'By our "
+                           "causal')"));
         sql(QStringLiteral("DITTE\\DITTA001\\ANNI.mdf"), QStringLiteral("UPDATE tbConf SET PNOTA = -1"));
         sql(QStringLiteral("DITTE\\DITTA001\\ANNI.mdf"), QStringLiteral("UPDATE tbConf1 SET DIMCOD = 18"));
         db::clearSessionPool();
@@ -316,7 +346,25 @@ TEST_F(EarlierInstallationUpgradeTest, TheUpgradedInstallationIsTodaysWithEveryR
                 told.contains(QStringLiteral("date texts written in 6 digits")))
         << told.toStdString();
 
-    // the program starts on it as ADMIN, with the company's options as the office set them
+    // the messages and the vocabulary this version ships: a text the earlier version shipped is
+    // today's, the office's own stays, in each language on its own
+    const QString dizionari = QStringLiteral("ALTRO\\DIZIONARI.mdf");
+    const auto message = [&](int number) {
+        return cellTexts(sql(dizionari, QStringLiteral("SELECT STRINGA1, STRINGA2 FROM tbMessage WHERE NUMERO = ?"),
+                             {number}))
+            .value(0);
+    };
+    EXPECT_EQ(message(232), QStringLiteral("Unità di rete non disponibile, ritento la connessione?|Network unit not "
+                                           "available: try to connect again?"));
+    EXPECT_EQ(message(118), QStringLiteral("Stampo l'immagine della finestra?|Print a picture of this window?"));
+    EXPECT_EQ(message(156),
+              QStringLiteral("Partita IVA già in archivio: la teniamo?|VAT number already on file: keep it?"));
+    EXPECT_TRUE(told.contains(QStringLiteral("Messages whose texts the office changed, kept: 2")))
+        << told.toStdString();
+
+    // the program starts on it as ADMIN, with the company's options as the office set them;
+    // ADMIN reads the English texts
+    run(ditte(), QStringLiteral("UPDATE tbUtenti SET DIZIONARIO = 'English' WHERE NOMINATIVO = 'ADMIN'"));
     setPassword(QStringLiteral("ADMIN"), QStringLiteral("segreto-lungo"));
     db::clearSessionPool();
     resetGlobals();
@@ -332,6 +380,15 @@ TEST_F(EarlierInstallationUpgradeTest, TheUpgradedInstallationIsTodaysWithEveryR
     EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
     EXPECT_TRUE(GOptions().PNota);
     EXPECT_EQ(GOptions().DimCod, 18);
+    EXPECT_EQ(DizionMsg(232), QStringLiteral("Network unit not available: try to connect again?"));
+    EXPECT_EQ(DizionMsg(118), QStringLiteral("Print a picture of this window?"));
+    // the analyses' sort orders: the rows the earlier version lacked added, a shipped wording
+    // brought to today's, the office's kept
+    QComboBox sortOrders;
+    DizionCmbBx(200, 1, &sortOrders, -1);
+    EXPECT_EQ(sortOrders.count(), 6);
+    EXPECT_EQ(sortOrders.itemText(2), QStringLiteral("Cost centre + Transaction type"));
+    EXPECT_EQ(sortOrders.itemText(5), QStringLiteral("By our causal"));
 
     // the road: the user's job fulfilled into a sale invoice, posted in the journal. The
     // earlier demonstration's chart booked sales on 411001, a class the journal posting takes

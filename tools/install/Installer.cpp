@@ -39,6 +39,7 @@
 #include "install/InstalledWorkbooks.h"
 #include "install/SchemaVersion.h"
 #include "install/ServerCheck.h"
+#include "install/ShippedTexts.h"
 #include "install/StoredDateForms.h"
 #include "install/TextFile.h"
 
@@ -172,6 +173,19 @@ int seedMessages(db::Session &s, const QString &tsv)
 }
 
 void insertSeedRows(db::Session &s, const QString &insert, qsizetype columnCount, const QStringList &lines);
+
+// The messages and the dictionary rows of an installation made by an earlier version, brought to
+// this version's texts (install/ShippedTexts.h).
+QStringList upgradeDictionaryTexts(db::Session &dizionari, const QString &sourceDir)
+{
+    QStringList changes = upgradeShippedMessages(dizionari, sourceDir + QStringLiteral("/data/messages.tsv"),
+                                                 sourceDir + QStringLiteral("/data/earlier/messages.tsv"));
+    const QDir seeds(sourceDir + QStringLiteral("/data/seed/DIZIONARI"));
+    for (const QString &name : seeds.entryList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name))
+        changes << upgradeShippedRows(dizionari, seeds.filePath(name),
+                                      sourceDir + QStringLiteral("/data/earlier/DIZIONARI/") + name);
+    return changes;
+}
 
 // Seed rows of data/seed/<CATALOGUE>/<table>.tsv: a header of column names, then one row
 // per line, tab separated; "\N" is a null. A table is seeded only while it is empty, so a
@@ -627,11 +641,16 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
             createTables(*s, readTextFile(schemaDir + cat + QStringLiteral(".sql")), o.years, version, &createdTables,
                          changes);
             seedCatalogue(*s, o, cat);
-            if (cat == QLatin1String("DIZIONARI"))
+            if (cat == QLatin1String("DIZIONARI")) {
                 if (const int added =
                         seedMessages(*s, readTextFile(o.sourceDir + QStringLiteral("/data/messages.tsv")));
                     added > 0 && existing)
                     tell(QStringLiteral("Messages added: %1").arg(added));
+                // the texts an earlier version shipped become today's; the office's stay
+                if (existing)
+                    for (const QString &change : upgradeDictionaryTexts(*s, o.sourceDir))
+                        tell(change);
+            }
             if (cat == QLatin1String("DITTE")) {
                 setUpUsers(*s, o, generatedPasswords);
                 const QString order = unitedStates(o) ? QStringLiteral("mmddyy") : QStringLiteral("ddmmyy");
