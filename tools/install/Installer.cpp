@@ -40,7 +40,7 @@
 #include "install/SchemaVersion.h"
 #include "install/ServerCheck.h"
 #include "install/ShippedTexts.h"
-#include "install/StoredDateForms.h"
+#include "install/StoredTextForms.h"
 #include "install/TextFile.h"
 
 #include "articles/engine/Warehouses.h"
@@ -660,13 +660,15 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
             }
         }
         createCompanyCatalogues(o, QStringLiteral("001"), &createdTables, changes);
+        // the texts an earlier version stored in another form than their column keeps
         if (existing)
-            for (const QString &cat : companyCatalogues())
+            for (const QString &cat : companyCatalogues()) {
+                const auto catalogue = openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\") + cat +
+                                                            QStringLiteral(".mdf"));
                 for (const QString &change :
-                     convertStoredDateForms(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\") +
-                                                                  cat + QStringLiteral(".mdf")),
-                                            cat, unitedStates(o)))
+                     convertStoredDateForms(*catalogue, cat, unitedStates(o)) + convertStoredRateTexts(*catalogue, cat))
                     tell(change);
+            }
         tell(QStringLiteral("Tables created: %1").arg(createdTables));
         if (o.demo)
             tell(QStringLiteral("Demonstration company filled"));
@@ -799,6 +801,9 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
             for (const QString &cat : companyCatalogues())
                 storeDemoDatesMonthFirst(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\") + cat +
                                                                QStringLiteral(".mdf")));
+            // and writes its numbers as a US user does
+            storeDemoDataSheetPricesUsForm(
+                *openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\ARTICOLI.mdf")));
         }
         db::refreshPlannerStatistics(*openCatalogue(o, storedRoot(o) + QStringLiteral("ALTRO\\DITTE.mdf")));
         db::clearSessionPool();

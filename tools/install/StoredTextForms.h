@@ -1,5 +1,7 @@
 #pragma once
-// The upgrade of the date texts of the columns whose writers once disagreed on their length:
+// The upgrade of the texts an earlier version stored in another form than the column keeps.
+//
+// The date texts of the columns whose writers once disagreed on their length:
 // the journal's entries, VAT register and withholding rows (eight digits, "ddmmyyyy"), the
 // bank, analytic and Intrastat movements and the invoices' headers (six digits, "ddmmyy"), the
 // production launches' rows (eight digits). An installation made before every writer of such a
@@ -19,3 +21,9 @@ class Session;
 // other has none) in one transaction. `monthFirst`: the installation stores its dates month
 // first. Returns a line for each column it changed, naming the rows changed.
 QStringList convertStoredDateForms(db::Session &session, const QString &catalogue, bool monthFirst);
+
+// The VAT rates the job and quote lines keep as text (COMMESSE tbComm…, tbPrvv… CODICE_IVA): a
+// rate an earlier version wrote in the Italian form ("10,5", which the documents' totals once
+// read as 0 %) is written as the writers now keep it ("10.5"); every other text stays. Returns
+// a line for each column it changed.
+QStringList convertStoredRateTexts(db::Session &session, const QString &catalogue);

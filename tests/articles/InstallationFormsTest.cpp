@@ -1,13 +1,16 @@
-// The stored dates of the stock and the last sales, read in the installation's order on an
-// Italian and a US installation (month first): the purge of repeated sale prices in "Ultimi
-// Prezzi di Vendita" keeps the newest sale, and a reservation takes its delivery date.
+// The dates and numbers of the stock, the last sales and the data sheets as an Italian and a
+// US installation (month first, "1,234.56") store them: the purge of repeated sale prices in
+// "Ultimi Prezzi di Vendita" keeps the newest sale, a reservation takes its delivery date, and
+// a data sheet's price goes to the picker, and is kept, in the installation's number form.
 #include "PickerFixture.h"
 
 #include "articles/engine/LastSalePrices.h"
 #include "articles/engine/StockReservations.h"
+#include "articles/frmPrdDB.h"
 #include "articles/frmPrdUV.h"
 #include "core/DataAccess.h"
 #include "core/GlobalCurrency.h"
+#include "core/GlobalOptions.h"
 #include "core/Messages.h"
 #include "platform/db/Connection.h"
 #include "platform/widgets/CommandBar.h"
@@ -17,7 +20,7 @@
 namespace
 {
 
-class InstallationDateOrderTest : public PickerTest, public ::testing::WithParamInterface<const char *>
+class InstallationFormsTest : public PickerTest, public ::testing::WithParamInterface<const char *>
 {
 protected:
     QString installationCountry() const override { return QString::fromLatin1(GetParam()); }
@@ -25,7 +28,18 @@ protected:
     void TearDown() override
     {
         frmPrdUV::setModalRunner({});
+        GOptions().NoFatMlt = 0;
         PickerTest::TearDown();
+    }
+    // An amount as the installation writes it, from its Italian form.
+    QString amount(const char *italian) const
+    {
+        QString text = QLatin1String(italian);
+        return us() ? text.replace(u'.', u'#').replace(u',', u'.').replace(u'#', u',') : text;
+    }
+    static ui::Tool &sheetTool(frmPrdDB &s, const char *name)
+    {
+        return s.ActiveBarPrc->Bands(QStringLiteral("Principale")).Tools(QLatin1String(name));
     }
     // A date as the installation stores it, from its day, month and year ("dd", "mm", "yy"),
     // with `separator` between them.
@@ -51,7 +65,7 @@ std::string countryOfTest(const ::testing::TestParamInfo<const char *> &info)
 
 // Two sales at one price, on 2 March and on 3 February: the purge keeps the one of March, which
 // day first and month first store the other way round.
-TEST_P(InstallationDateOrderTest, ThePurgeOfRepeatedPricesKeepsTheNewestSale)
+TEST_P(InstallationFormsTest, ThePurgeOfRepeatedPricesKeepsTheNewestSale)
 {
     const qlonglong screws = articleNumber("VIT-M8X30");
     const QVariant customer =
@@ -89,7 +103,7 @@ TEST_P(InstallationDateOrderTest, ThePurgeOfRepeatedPricesKeepsTheNewestSale)
 }
 
 // A reservation dated by the delivery date of its document, stored in six or eight digits.
-TEST_P(InstallationDateOrderTest, AReservationTakesTheDeliveryDateOfItsDocument)
+TEST_P(InstallationFormsTest, AReservationTakesTheDeliveryDateOfItsDocument)
 {
     const qlonglong screws = articleNumber("VIT-M8X30");
     const qlonglong batch =
@@ -114,4 +128,44 @@ TEST_P(InstallationDateOrderTest, AReservationTakesTheDeliveryDateOfItsDocument)
     EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Countries, InstallationDateOrderTest, ::testing::Values("IT", "US"), countryOfTest);
+// The made-to-measure panel's price matrix: the cell of a height and a width, closing the
+// sheet, is the picker's price, read as the installation writes amounts.
+TEST_P(InstallationFormsTest, TheDataSheetsPriceReachesThePickerInTheInstallationsNumberForm)
+{
+    withPicker(QStringLiteral("5"), QString(), [&](frmSeekA &w) {
+        moveToCode(w, QStringLiteral("PAN-SAND40"));
+        frmPrdDB::setModalRunner([&](frmPrdDB &s) {
+            s.MaskEdBox1->setText(QStringLiteral("2000"));
+            s.MaskEdBox2->setText(QStringLiteral("3000"));
+            s.CercaXDati();
+            EXPECT_EQ(s.GridMovv->Text(), amount("171,00"));
+            sheetTool(s, "Uscita").Click();
+        });
+        frmPrdDB sheet(&w);
+        SettaXDati(sheet, &w, w.DatSeekA->Recordset(), false, true);
+        EXPECT_EQ(w.MaskEdBox2->text(), amount("171,00"));
+        EXPECT_EQ(w.MaskEdBox5->text(), amount("171,00"));
+    });
+}
+
+// Pricing mode 5: a price typed into the shared matrix is kept as the installation writes it.
+TEST_P(InstallationFormsTest, APriceTypedIntoTheMatrixIsKeptInTheInstallationsNumberForm)
+{
+    GOptions().NoFatMlt = 5;
+    run(articoli(), QStringLiteral("INSERT INTO tbXConf (NUMERO, TITOLO, CAMPO1) VALUES (0, 'MATRICE', '500')"));
+    run(articoli(), QStringLiteral("INSERT INTO tbXDati (NUMERO, CAMPO0, CAMPO1) VALUES (0, 500, '1')"));
+    withPicker(QStringLiteral("5"), QString(), [&](frmSeekA &w) {
+        moveToCode(w, QStringLiteral("DAD-M8"));
+        frmPrdDB::setModalRunner([&](frmPrdDB &s) {
+            ASSERT_TRUE(s.GridMovv->commitCellText(s.GridMovv->Row(), 1, amount("1.234,5")));
+            ASSERT_TRUE(s.GridMovv->writePendingEdit());
+            s.Unload();
+        });
+        frmPrdDB sheet(&w);
+        SettaXDati(sheet, &w, w.DatSeekA->Recordset(), true, true);
+    });
+    EXPECT_EQ(scalar(articoli(), QStringLiteral("SELECT CAMPO1 FROM tbXDati WHERE NUMERO = 0")).toString(),
+              amount("1234,5"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Countries, InstallationFormsTest, ::testing::Values("IT", "US"), countryOfTest);

@@ -1,4 +1,4 @@
-#include "install/StoredDateForms.h"
+#include "install/StoredTextForms.h"
 
 #include "platform/db/Session.h"
 #include "platform/vb/Dates.h"
@@ -6,15 +6,18 @@
 
 #include <QRegularExpression>
 
+#include <functional>
+
 namespace
 {
 
-// The columns of one table (a per-year table's name as a pattern) that keep one length.
+// The columns of one table (a per-year table's name as a pattern) that keep one form: date
+// texts of one length (6 or 8), or numbers (0).
 struct DateFormColumns {
     const char *catalogue;
     const char *table;
     QStringList columns;
-    int length; // 6 or 8
+    int length;
 };
 
 const QList<DateFormColumns> &dateFormColumns()
@@ -43,6 +46,15 @@ const QList<DateFormColumns> &dateFormColumns()
     return columns;
 }
 
+// The job and quote lines' VAT rates, kept as text.
+const QList<DateFormColumns> &rateTextColumns()
+{
+    static const QList<DateFormColumns> columns = {
+        {"COMMESSE", R"(tb(Comm|Prvv)\d\d)", {QStringLiteral("CODICE_IVA")}, 0},
+    };
+    return columns;
+}
+
 // The text of a stored date in the form of `length` digits; nothing when it stays as it is.
 std::optional<QString> dateFormText(const QString &stored, int length, const vb::Locale &locale)
 {
@@ -59,16 +71,29 @@ std::optional<QString> dateFormText(const QString &stored, int length, const vb:
     return date->toString(dayMonth + (length == 6 ? QStringLiteral("yy") : QStringLiteral("yyyy")));
 }
 
-} // namespace
-
-QStringList convertStoredDateForms(db::Session &session, const QString &catalogue, bool monthFirst)
+// The stored text of a rate an earlier version wrote in the Italian form ("10,5" becomes
+// "10.5"); nothing when it stays as it is.
+std::optional<QString> rateText(const QString &stored)
 {
-    const vb::Locale &locale = monthFirst ? vb::Locale::us() : vb::Locale::italian();
+    const QString text = stored.trimmed();
+    static const QRegularExpression italian(QStringLiteral(R"(^-?\d+,\d+$)"));
+    if (!italian.match(text).hasMatch())
+        return std::nullopt;
+    return QString(text).replace(u',', u'.');
+}
+
+// Writes the new text of each stored text of the declared columns of the catalogue (each text
+// once: the rows that share it are written together), in one transaction; a line for each
+// column changed, `what` naming what was written.
+QStringList convertColumnTexts(db::Session &session, const QString &catalogue, const QList<DateFormColumns> &declared,
+                               const std::function<std::optional<QString>(const QString &, int)> &converted,
+                               const std::function<QString(int)> &what)
+{
     QStringList changes;
     session.begin();
     try {
         for (const db::CatalogueTable &table : session.tableNames())
-            for (const DateFormColumns &form : dateFormColumns()) {
+            for (const DateFormColumns &form : declared) {
                 if (catalogue.compare(QLatin1String(form.catalogue), Qt::CaseInsensitive) != 0 ||
                     !QRegularExpression(QStringLiteral("^(%1)$").arg(QLatin1String(form.table)),
                                         QRegularExpression::CaseInsensitiveOption)
@@ -81,23 +106,21 @@ QStringList convertStoredDateForms(db::Session &session, const QString &catalogu
                 for (const QString &column : form.columns) {
                     if (!present.contains(column))
                         continue;
-                    // each stored text once: a day's movements are written together
                     const db::QueryResult values = session.execute(
                         QStringLiteral("SELECT DISTINCT %2 FROM %1 WHERE %2 IS NOT NULL").arg(table.name, column));
                     long long rows = 0;
                     for (const QVariant &value : values.cells)
-                        if (const std::optional<QString> text = dateFormText(value.toString(), form.length, locale))
+                        if (const std::optional<QString> text = converted(value.toString(), form.length))
                             rows += session
                                         .execute(
                                             QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(table.name, column),
                                             {*text, value})
                                         .affected;
                     if (rows > 0)
-                        changes << QStringLiteral("%1: %2.%3: %4 date texts written in %5 digits, as the column keeps "
-                                                  "them")
+                        changes << QStringLiteral("%1: %2.%3: %4 %5")
                                        .arg(catalogue, table.name, column)
                                        .arg(rows)
-                                       .arg(form.length);
+                                       .arg(what(form.length));
                 }
             }
         session.commit();
@@ -106,4 +129,24 @@ QStringList convertStoredDateForms(db::Session &session, const QString &catalogu
         throw;
     }
     return changes;
+}
+
+} // namespace
+
+QStringList convertStoredDateForms(db::Session &session, const QString &catalogue, bool monthFirst)
+{
+    const vb::Locale &locale = monthFirst ? vb::Locale::us() : vb::Locale::italian();
+    return convertColumnTexts(
+        session, catalogue, dateFormColumns(),
+        [&locale](const QString &stored, int length) { return dateFormText(stored, length, locale); },
+        [](int length) {
+            return QStringLiteral("date texts written in %1 digits, as the column keeps them").arg(length);
+        });
+}
+
+QStringList convertStoredRateTexts(db::Session &session, const QString &catalogue)
+{
+    return convertColumnTexts(
+        session, catalogue, rateTextColumns(), [](const QString &stored, int) { return rateText(stored); },
+        [](int) { return QStringLiteral("rates written as the lines keep them (\"10.5\", not \"10,5\")"); });
 }
