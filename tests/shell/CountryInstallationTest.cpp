@@ -13,6 +13,8 @@
 #include "core/Messages.h"
 #include "core/StepText.h"
 #include "core/StoredDateOrder.h"
+#include "core/windows/VisNote.h"
+#include "core/windows/frmVAgend.h"
 #include "install/DemoDateOrder.h"
 #include "install/Installer.h"
 #include "jobs/frmComm.h"
@@ -32,6 +34,7 @@
 #include "shell/Login.h"
 #include "shell/MdMainXJ.h"
 #include "shell/PrincTesor.h"
+#include "shell/frmConf.h"
 #include "support/LookupChoice.h"
 #include "support/UserTyping.h"
 #include "treasury/TreasuryAnalysisWindow.h"
@@ -456,6 +459,34 @@ TEST_P(CountryInstallationTest, EveryDateColumnKeepsOneFormAfterTheRoad)
             }
     }
     EXPECT_EQ(mixed, QStringList());
+}
+
+// "Info Tecniche" of the configuration window: the program's size in bytes, its digits grouped
+// as the country writes numbers.
+TEST_P(CountryInstallationTest, TheTechnicalInformationGroupsTheProgramsSizeAsTheCountryWritesNumbers)
+{
+    const bool us = QLatin1String(GetParam()->code) == QLatin1String("US");
+    ui::TestPrompt prompt;
+    PrincTesor *main = start();
+    ASSERT_NE(main, nullptr) << prompt.describe().toStdString();
+    QFile program(hostRoot() + QStringLiteral("/DODERI/VoradOV.Exe"));
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    program.write(QByteArray(1234567, 'x'));
+    program.close();
+    frmConf *w = click<frmConf>(main, QStringLiteral("Impostazioni"), QStringLiteral("Configura"));
+    ASSERT_NE(w, nullptr) << prompt.describe().toStdString();
+    QString shown;
+    const NotesWindowHook previous = setNotesWindowHook([&](frmVAgend &notes) {
+        shown = notes.text();
+        notes.close();
+    });
+    w->ActiveBarPrc->click(QStringLiteral("Principale"), QStringLiteral("Info Tecniche"));
+    setNotesWindowHook(previous);
+    EXPECT_TRUE(
+        shown.split(QStringLiteral("\r\n"))
+            .contains(QStringLiteral("  byte -> ") + (us ? QStringLiteral("1,234,567") : QStringLiteral("1.234.567"))))
+        << shown.toStdString();
+    EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
 }
 
 TEST_P(CountryInstallationTest, AProgramAskingForTheOtherDateOrderDoesNotOpenTheInstallation)

@@ -172,21 +172,29 @@ protected:
                 const bool shippedTexts =
                     it.key().endsWith(QLatin1String("DIZIONARI.mdf")) && dictionaryTextTable(t.name);
                 QStringList columns;
-                QList<bool> dates;
+                QList<bool> dates, rates;
                 for (const db::ColumnShape &c : t.columns)
                     if (const db::ColumnShape *n = now->column(c.name);
                         n && n->type == c.type && n->notNull == c.notNull &&
                         !(shippedTexts && c.name.startsWith(QLatin1String("STRINGA"), Qt::CaseInsensitive))) {
                         columns << s->quoteIdentifier(c.name);
                         dates << dateColumns.contains(c.name.toUpper());
+                        rates << (c.name.compare(QLatin1String("CODICE_IVA"), Qt::CaseInsensitive) == 0);
                     }
                 db::QueryResult r =
                     s->executeNative(QStringLiteral("SELECT %1 FROM %2")
                                          .arg(columns.join(QStringLiteral(", ")), s->quoteIdentifier(t.name)));
+                // a date text stands for its date, a rate kept as text for its number: the forms
+                // the upgrade writes them in keep both
                 for (qsizetype i = 0; i < r.cells.size(); ++i)
-                    if (dates.value(i % columns.size()) && !r.cells[i].isNull())
+                    if (r.cells[i].isNull()) {
+                        continue;
+                    } else if (dates.value(i % columns.size())) {
                         if (const auto date = vb::dateFromStoredText(r.cells[i].toString().trimmed()))
                             r.cells[i] = date->toString(Qt::ISODate);
+                    } else if (rates.value(i % columns.size()) && r.cells[i].typeId() == QMetaType::QString) {
+                        r.cells[i] = r.cells[i].toString().replace(u',', u'.');
+                    }
                 all.insert(it.key() + u'/' + t.name.toLower(), cellTexts(r));
             }
         }
@@ -243,6 +251,11 @@ protected:
             QStringLiteral("INSERT INTO tbControlli (CATEGORIA, NUMERO, RIF1, STRINGA1, STRINGA2) VALUES (200, 3, 2, "
                            "'Centro Costo + Causale', 'Cost centre + Causal'), (200, 6, 5, 'Causale', 'By our "
                            "causal')"));
+        // a job line's VAT rate as the earlier version's notes wrote it
+        sql(commesse,
+            QStringLiteral("UPDATE tbComm26 SET CODICE_IVA = '10,5' WHERE SQZ = (SELECT MIN(SQZ) FROM "
+                           "tbComm26 WHERE NUMERO_DOC <> ?)"),
+            {job});
         sql(QStringLiteral("DITTE\\DITTA001\\ANNI.mdf"), QStringLiteral("UPDATE tbConf SET PNOTA = -1"));
         sql(QStringLiteral("DITTE\\DITTA001\\ANNI.mdf"), QStringLiteral("UPDATE tbConf1 SET DIMCOD = 18"));
         db::clearSessionPool();
@@ -342,6 +355,9 @@ TEST_F(EarlierInstallationUpgradeTest, TheUpgradedInstallationIsTodaysWithEveryR
     EXPECT_EQ(cellTexts(sql(QStringLiteral("DITTE\\DITTA001\\FATTURE.mdf"),
                             QStringLiteral("SELECT DATA, DATAREG FROM tbMovFV26 WHERE NUMERO_DOC = 69"))),
               QStringList{QStringLiteral("200326|200326")});
+    EXPECT_EQ(cellTexts(sql(QStringLiteral("DITTE\\DITTA001\\COMMESSE.mdf"),
+                            QStringLiteral("SELECT CODICE_IVA FROM tbComm26 WHERE CODICE_IVA LIKE '10_5'"))),
+              QStringList{QStringLiteral("10.5")});
     EXPECT_TRUE(told.contains(QStringLiteral("CONTABPN: tbTesor26.DATA: ")) &&
                 told.contains(QStringLiteral("date texts written in 6 digits")))
         << told.toStdString();
