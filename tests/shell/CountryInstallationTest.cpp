@@ -195,6 +195,45 @@ protected:
         w->SSTab1->setCurrentIndex(1);
         return number;
     }
+    // An open demonstration job with rows to deliver, fulfilled from its card into a sale invoice
+    // ("Evasione", the dialog as it opens); a run that only sets the lines' quantities to fulfil
+    // is run again, as the clerk does. The boxes of each run, in turn.
+    QStringList fulfilIntoInvoice(PrincTesor *main, ui::TestPrompt &prompt)
+    {
+        frmComm *jobs = click<frmComm>(main, QStringLiteral("zToolbarC"), QStringLiteral("Commesse"));
+        if (!jobs)
+            return {QStringLiteral("no job window")};
+        const QVariant job =
+            scalar(commesse(), QStringLiteral("SELECT MIN(c.NUMERO_DOC) FROM tbCom26 c WHERE c.RUNDOC = 0 AND "
+                                              "c.CODICE_CF > 0 AND c.CODICE_PAG > 0 AND EXISTS (SELECT 1 FROM tbComm26 "
+                                              "r WHERE r.NUMERO_DOC = c.NUMERO_DOC AND r.NUMERO > 0 AND r.RUN = 0 AND "
+                                              "r.ESCL = 0)"));
+        const db::RecordsetPtr heads = jobs->DatMov->Recordset();
+        for (heads->MoveFirst(); !heads->Eof(); heads->MoveNext())
+            if (heads->value(QStringLiteral("NUMERO_DOC")) == job)
+                break;
+        if (job.isNull() || heads->Eof())
+            return {QStringLiteral("no open job")};
+        jobs->SSTab1->setCurrentIndex(1);
+        const QString fatture = stored(QStringLiteral("DITTE\\DITTA001\\FATTURE.mdf"));
+        const int invoices = scalar(fatture, QStringLiteral("SELECT COUNT(*) FROM tbMovFV26")).toInt();
+        QStringList told;
+        for (int run = 0;
+             run < 2 && scalar(fatture, QStringLiteral("SELECT COUNT(*) FROM tbMovFV26")).toInt() == invoices; ++run) {
+            frmEvas::setShowHook([](frmEvas &d) {
+                d.Opt[1]->click();
+                d.ActiveBarPrc->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Conferma")).Click();
+            });
+            prompt.answer(ui::vbOK).answer(ui::vbOK).answer(ui::vbOK);
+            jobs->ActiveBar22->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Evasione")).Click();
+            frmEvas::setShowHook({});
+            QCoreApplication::processEvents();
+            told << prompt.texts();
+            prompt.clear();
+        }
+        return told;
+    }
+
     // The cell typed into key by key after a click on it, and Enter.
     static void typeIntoCell(ui::DataGrid *grid, int row, int column, const QString &text)
     {
@@ -387,38 +426,9 @@ TEST_P(CountryInstallationTest, EveryDateColumnKeepsOneFormAfterTheRoad)
         QLatin1String(c.code) == QLatin1String("US") ? QStringLiteral("123026") : QStringLiteral("301226");
     PrincTesor *main = start(true, workingDay);
     ASSERT_NE(main, nullptr) << prompt.describe().toStdString();
-    frmComm *jobs = click<frmComm>(main, QStringLiteral("zToolbarC"), QStringLiteral("Commesse"));
-    ASSERT_NE(jobs, nullptr) << prompt.describe().toStdString();
-    const QVariant job =
-        scalar(commesse(), QStringLiteral("SELECT MIN(c.NUMERO_DOC) FROM tbCom26 c WHERE c.RUNDOC = 0 "
-                                          "AND c.CODICE_CF > 0 AND c.CODICE_PAG > 0 AND EXISTS (SELECT 1 "
-                                          "FROM tbComm26 r WHERE r.NUMERO_DOC = c.NUMERO_DOC AND r.NUMERO "
-                                          "> 0 AND r.RUN = 0 AND r.ESCL = 0)"));
-    ASSERT_FALSE(job.isNull());
-    const db::RecordsetPtr heads = jobs->DatMov->Recordset();
-    for (heads->MoveFirst(); !heads->Eof(); heads->MoveNext())
-        if (heads->value(QStringLiteral("NUMERO_DOC")) == job)
-            break;
-    ASSERT_FALSE(heads->Eof());
-    jobs->SSTab1->setCurrentIndex(1);
     const QString fatture = stored(QStringLiteral("DITTE\\DITTA001\\FATTURE.mdf"));
     const int invoice = scalar(fatture, QStringLiteral("SELECT MAX(NUMERO) FROM tbMovFV26")).toInt() + 1;
-    // "Evasione" into a sale invoice, the dialog as it opens; a run that only sets the lines'
-    // quantities to fulfil is run again, as the clerk does
-    for (int run = 0;
-         run < 2 &&
-         scalar(fatture, QStringLiteral("SELECT COUNT(*) FROM tbMovFV26 WHERE NUMERO = ?"), {invoice}).toInt() == 0;
-         ++run) {
-        frmEvas::setShowHook([](frmEvas &d) {
-            d.Opt[1]->click();
-            d.ActiveBarPrc->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Conferma")).Click();
-        });
-        prompt.answer(ui::vbOK).answer(ui::vbOK).answer(ui::vbOK);
-        jobs->ActiveBar22->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Evasione")).Click();
-        frmEvas::setShowHook({});
-        QCoreApplication::processEvents();
-        prompt.clear();
-    }
+    fulfilIntoInvoice(main, prompt);
     // the invoice, its journal entry and the entry's analytic movement, dated the working day
     const QString entry = scalar(contabpn(),
                                  QStringLiteral("SELECT DATAREG FROM tbPNota26 WHERE NUMCAUS = 1 AND "
@@ -459,6 +469,20 @@ TEST_P(CountryInstallationTest, EveryDateColumnKeepsOneFormAfterTheRoad)
             }
     }
     EXPECT_EQ(mixed, QStringList());
+}
+
+// A document dated before the last invoice (the demonstration's of 20 March) is refused,
+// whichever order the installation stores its dates in.
+TEST_P(CountryInstallationTest, AnInvoiceDatedBeforeTheLastOneIsRefused)
+{
+    ui::TestPrompt prompt;
+    PrincTesor *main = start(); // 15 March
+    ASSERT_NE(main, nullptr) << prompt.describe().toStdString();
+    const QString fatture = stored(QStringLiteral("DITTE\\DITTA001\\FATTURE.mdf"));
+    const int invoices = scalar(fatture, QStringLiteral("SELECT COUNT(*) FROM tbMovFV26")).toInt();
+    const QStringList told = fulfilIntoInvoice(main, prompt);
+    EXPECT_TRUE(told.contains(DizionMsg(69))) << told.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(scalar(fatture, QStringLiteral("SELECT COUNT(*) FROM tbMovFV26")).toInt(), invoices);
 }
 
 // "Info Tecniche" of the configuration window: the program's size in bytes, its digits grouped
