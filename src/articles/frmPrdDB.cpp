@@ -19,6 +19,7 @@
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/ValueText.h"
 #include "platform/vb/Numbers.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataControl.h"
@@ -374,7 +375,7 @@ void frmPrdDB::CercaXDati()
             return;
         }
         const QString key = MaskEdBox1->text().trimmed();
-        const std::optional<double> number = vb::toNumber(key);
+        const std::optional<double> number = readTypedNumber(key);
         const db::RecordsetPtr rows = DatMovv->Recordset();
         bool found = false;
         for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
@@ -467,9 +468,10 @@ void frmPrdDB::GridMovv_AfterColUpdate(int column)
             return;
         const QString text = rs->value(field).toString().trimmed();
         if (GOptions().NoFatMlt == 5) {
-            // a value of the price matrix is a number
-            if (const std::optional<double> number = vb::toNumber(text); number)
-                (*rs)[field].setValue(vb::CStr(*number));
+            // a value of the price matrix is a number, kept in the installation's form as the
+            // picker's price box reads it
+            if (const std::optional<double> number = readTypedNumber(text); number)
+                (*rs)[field].setValue(vb::CStr(*number, ui::displayLocale()));
             else if (!text.isEmpty())
                 (*rs)[field].setValue(QString());
         } else if (text.size() > 10) {

@@ -4,6 +4,23 @@
 #include "platform/vb/Dates.h"
 #include "platform/vb/Locale.h"
 
+namespace
+{
+
+QString storedDatePattern(bool fourDigitYear)
+{
+    const QString year = fourDigitYear ? QStringLiteral("yyyy") : QStringLiteral("yy");
+    return (storedDatesMonthFirst() ? QStringLiteral("MMdd") : QStringLiteral("ddMM")) + year;
+}
+
+QString storedDateIn(const QString &text, bool fourDigitYear)
+{
+    const std::optional<QDate> date = dateOfStoredText(text);
+    return date ? date->toString(storedDatePattern(fourDigitYear)) : text;
+}
+
+} // namespace
+
 bool storedDatesMonthFirst()
 {
     const QString format = GLocale().FmtData.trimmed();
@@ -13,12 +30,34 @@ bool storedDatesMonthFirst()
 
 QString storedDateText(const QDate &date)
 {
-    return date.toString(storedDatesMonthFirst() ? QStringLiteral("MMddyy") : QStringLiteral("ddMMyy"));
+    return date.toString(storedDatePattern(false));
+}
+
+std::optional<QDate> dateOfStoredText(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    return vb::dateFromStoredText(trimmed, storedDatesMonthFirst() ? vb::Locale::us() : vb::Locale::italian());
 }
 
 QString storedDateTextOf(const QString &text)
 {
-    const std::optional<QDate> date =
-        vb::dateFromStoredText(text.trimmed(), storedDatesMonthFirst() ? vb::Locale::us() : vb::Locale::italian());
+    const std::optional<QDate> date = dateOfStoredText(text);
     return date ? storedDateText(*date) : QString();
+}
+
+QString shortStoredDate(const QString &text)
+{
+    return storedDateIn(text, false);
+}
+
+QString longStoredDate(const QString &text)
+{
+    return storedDateIn(text, true);
+}
+
+QVariant shortStoredDateValue(const QVariant &value)
+{
+    return value.isNull() ? value : QVariant(shortStoredDate(value.toString()));
 }

@@ -13,6 +13,8 @@
 #include "core/MainWindowLink.h"
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
+#include "core/StepText.h"
+#include "core/WorkingYearCurrency.h"
 #include "core/windows/BoundData.h"
 #include "core/windows/ControlRanges.h"
 #include "core/windows/FieldChecks.h"
@@ -32,13 +34,11 @@
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/MaskEdBox.h"
 #include "shell/BoundCheckBoxes.h"
-#include "shell/RicavaVariabXX.h"
 #include "shell/CompanySwitch.h"
 #include "shell/MdMainXJ.h"
 #include "shell/PrincTesor.h"
+#include "shell/RicavaVariabXX.h"
 #include "shell/ShellServices.h"
-#include "core/StepText.h"
-#include "core/WorkingYearCurrency.h"
 #include "shell/frmConfTDL.h"
 #include "shell/frmCtConfA.h"
 
@@ -786,7 +786,8 @@ QString frmConf::technicalInformation()
           << QStringLiteral("  language definition -> ") + GLocale().Iso << QString();
     lines << QStringLiteral("- ") + caption.left(10).trimmed() + u':' << QStringLiteral("  owner -> Doderi")
           << QStringLiteral("  version -> ") + programVersion()
-          << QStringLiteral("  byte -> ") + vb::Format(double(program.size()), QStringLiteral("#,##0"))
+          << QStringLiteral("  byte -> ") +
+                 vb::Format(double(program.size()), QStringLiteral("#,##0"), vb::Locale::forIso(GLocale().Iso))
           << QStringLiteral("  creation date -> ") + vb::Format(program.lastModified().date(), pattern) << QString();
     lines << QStringLiteral("- Tool for the preview prints:") << QStringLiteral("  the program's own report renderer")
           << QString();

@@ -144,7 +144,7 @@ TEST_F(GestIntraTest, OneRowPerNomenclatureCodeWithSummedAmountsAndMass)
     const QVariantList expected{2025,
                                 4,
                                 10,
-                                QStringLiteral("18102025"),
+                                QStringLiteral("181025"), // in the six digits the Intrastat rows keep
                                 germanCustomer,
                                 QStringLiteral("WERKZEUGBAU MULLER"),
                                 QStringLiteral("C"),
@@ -321,7 +321,7 @@ TEST_F(GestIntraTest, JournalEntryGivesOneRowAndTheClosingBox)
     EXPECT_DOUBLE_EQ(r[0][3].toDouble(), 1000.0);
     EXPECT_DOUBLE_EQ(r[0][4].toDouble(), 1.0);
     EXPECT_TRUE(r[0][5].isNull());
-    EXPECT_EQ(r[0][6].toString(), QStringLiteral("05052025"));
+    EXPECT_EQ(r[0][6].toString(), QStringLiteral("050525"));
     EXPECT_EQ(r[0][7].toString(), QStringLiteral("DAP"));
     EXPECT_EQ(r[0][8].toInt(), 5);
 

@@ -239,11 +239,12 @@ TEST_F(GestAnalitTest, SplitRowsBecomeRoundedLines)
             EXPECT_DOUBLE_EQ(movementField(numReg, "TOTXXX").toDouble(), c.total);
         }
     // the header: the entry's date, the analytic causal, the party and document; the lines'
-    // competence date is the registration date; DAANALIT and BLOC stay 0
+    // competence date is the registration date, in the six digits the movements keep; DAANALIT
+    // and BLOC stay 0
     const int numReg = add({.rows = {splitDebit}});
     ASSERT_EQ(post(10, numReg), 0);
-    EXPECT_EQ(movementField(numReg, "DATA").toString(), QStringLiteral("20032025"));
-    EXPECT_EQ(movementField(numReg, "DATAREG").toString(), QStringLiteral("20032025"));
+    EXPECT_EQ(movementField(numReg, "DATA").toString(), QStringLiteral("200325"));
+    EXPECT_EQ(movementField(numReg, "DATAREG").toString(), QStringLiteral("200325"));
     EXPECT_EQ(movementField(numReg, "NUMCAUS").toInt(), 1);
     EXPECT_EQ(movementField(numReg, "CAUSALE").toString(),
               scalar(contab(), QStringLiteral("SELECT CAUSALE FROM tbXCaus WHERE NUMERO = 1")).toString());
@@ -252,7 +253,7 @@ TEST_F(GestAnalitTest, SplitRowsBecomeRoundedLines)
     EXPECT_EQ(movementField(numReg, "DAANALIT").toInt(), 0);
     EXPECT_EQ(movementField(numReg, "BLOC").toInt(), 0);
     EXPECT_EQ(scalar(contabpn(),
-                     QStringLiteral("SELECT COUNT(*) FROM tbMovv25 WHERE DATACONS = '20032025' AND NUMERO = ?"),
+                     QStringLiteral("SELECT COUNT(*) FROM tbMovv25 WHERE DATACONS = '200325' AND NUMERO = ?"),
                      {movementField(numReg, "NUMERO")})
                   .toInt(),
               2);
@@ -275,7 +276,7 @@ TEST_F(GestAnalitTest, TheMovementFollowsItsEntry)
     EXPECT_EQ(movementField(numReg, "NUMERO"), numero);
     EXPECT_EQ(movementField(numReg, "DATA").toString(), QStringLiteral("01032025"));
     EXPECT_EQ(movementField(numReg, "NUMCAUS").toInt(), 2);
-    EXPECT_EQ(movementField(numReg, "DATAREG").toString(), QStringLiteral("21032025"));
+    EXPECT_EQ(movementField(numReg, "DATAREG").toString(), QStringLiteral("210325"));
     EXPECT_EQ(movementField(numReg, "NOMINATIVO").toString(), QStringLiteral("BIANCHI"));
     EXPECT_DOUBLE_EQ(movementField(numReg, "TOTXXX").toDouble(), 500);
     ASSERT_EQ(lines(numReg).size(), 2);

@@ -1,6 +1,7 @@
 // The history limit of the last sale prices on the demo company's articles and customers: the
-// five newest of a customer, article and pricing mode stay, by the sale's date read day first
-// whatever the locale; a row held by another connection stays for a later call; and the
+// five newest of a customer, article and pricing mode stay, by the sale's date read in the
+// installation's order (month first for "US"); a row held by another connection stays for a
+// later call; and the
 // picker takes a chosen sale over, its factors into the article and the quantity.
 #include "PickerFixture.h"
 
@@ -37,6 +38,7 @@ protected:
     void TearDown() override
     {
         GLocale().Iso = QStringLiteral("IT");
+        GLocale().FmtData = QStringLiteral("ddmmyy");
         GOptions().NoFatMlt = 0;
         frmPrdUV::setModalRunner({});
         PickerTest::TearDown();
@@ -49,7 +51,8 @@ protected:
                 "VALUES (?, ?, ?, ?, ?, ?, 1)"),
             {grinder, customer, price, price, discountMode ? 1 : 0, date});
     }
-    // The dates of the customer's sales of the grinder in one mode, in date order as stored.
+    // The dates of the customer's sales of the grinder in one mode, in date order as stored
+    // (day first).
     QStringList dates(bool discountMode)
     {
         const db::QueryResult r =
@@ -69,21 +72,32 @@ protected:
     db::Connection connection;
 };
 
-TEST_F(LastSalesHistoryTest, TheFiveNewestOfTheModeStayByTheirDatesDayFirst)
+TEST_F(LastSalesHistoryTest, TheFiveNewestOfTheModeStayByTheirDatesInTheInstallationsOrder)
 {
-    // written out of date order; day and month swapped would keep other rows
+    // written out of date order, day first; day and month read the other way would keep other
+    // rows
     const QStringList written{"12/01/26", "01/02/26", "05/03/26", "11/02/26", "02/12/25", "20/03/26", "03/02/26"};
-    for (const QString &iso : {QStringLiteral("IT"), QStringLiteral("US")}) {
-        SCOPED_TRACE(iso.toStdString());
+    // a US installation stores them month first
+    const auto stored = [](const QString &dayFirst, bool us) {
+        return us ? dayFirst.mid(3, 2) + u'/' + dayFirst.left(2) + dayFirst.mid(5) : dayFirst;
+    };
+    for (const bool us : {false, true}) {
+        SCOPED_TRACE(us ? "US" : "IT");
         run(articoli(), QStringLiteral("DELETE FROM tbUltVend WHERE NUMERO = ?"), {grinder});
-        GLocale().Iso = iso;
+        GLocale().Iso = us ? QStringLiteral("US") : QStringLiteral("IT");
+        GLocale().FmtData = us ? QStringLiteral("mmddyy") : QStringLiteral("ddmmyy");
         for (const QString &date : written)
-            addSale(date, true, 10);
-        addSale(QStringLiteral("01/01/20"), false, 9);
-        addSale(QStringLiteral("02/01/20"), false, 9);
+            addSale(stored(date, us), true, 10);
+        addSale(stored(QStringLiteral("01/01/20"), us), false, 9);
+        addSale(stored(QStringLiteral("02/01/20"), us), false, 9);
         EXPECT_EQ(trimLastSalesHistory(connection, customer, grinder, true), 2);
-        EXPECT_EQ(dates(true), (QStringList{"01/02/26", "03/02/26", "11/02/26", "05/03/26", "20/03/26"}));
-        EXPECT_EQ(dates(false), (QStringList{"01/01/20", "02/01/20"})) << "the other mode is untouched";
+        QStringList kept, left = dates(true);
+        for (const char *date : {"01/02/26", "03/02/26", "11/02/26", "05/03/26", "20/03/26"})
+            kept << stored(QLatin1String(date), us);
+        kept.sort();
+        left.sort();
+        EXPECT_EQ(left, kept);
+        EXPECT_EQ(dates(false).size(), 2) << "the other mode is untouched";
         EXPECT_EQ(trimLastSalesHistory(connection, customer, grinder, true), 0);
     }
 }

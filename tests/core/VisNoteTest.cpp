@@ -499,6 +499,21 @@ TEST_F(VisNoteRowsTest, ThreeLinesBecomeThreeRowsInOrder)
     EXPECT_EQ(rows->value(QStringLiteral("DESCRIZION")).toString(), QStringLiteral("Collaudo finale"));
 }
 
+// A header's rate with decimals goes into the rows' text column as every installation keeps it
+// ("10.5"), which the documents' totals read.
+TEST_F(VisNoteRowsTest, ARateWithDecimalsIsKeptAsTheRowsKeepRates)
+{
+    (*header)[QStringLiteral("PERC_IVA")].setValue(10.5);
+    short editable = -1;
+    runNotes(14, rows, header, editable, [](frmVAgend &w) {
+        w.setText(QStringLiteral("Trasporto agevolato"));
+        tool(w, "Salva Conf.").Click();
+    });
+    ASSERT_EQ(writtenRows().size(), 1);
+    EXPECT_EQ(writtenRows().value(0).value(2), QStringLiteral("10.5"));
+    header->CancelUpdate();
+}
+
 TEST_F(VisNoteRowsTest, WrappedLinesAreRowsOfAtMostFiftyCharactersAndAnEmptyLineEnds)
 {
     const QString longLine = QString(120, u'x');

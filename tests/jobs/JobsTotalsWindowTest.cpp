@@ -182,6 +182,40 @@ TEST_F(JobsTotalsWindowTest, TheDemoJobsCarryTheTotalsTheirRecalculationGives)
     rs->CancelUpdate();
 }
 
+// A VAT rate an earlier version kept as "10,5" counts as 10.5 %, as one kept as "10.5" does: the
+// final demo job's lines at that rate, its totals recomputed on its card ("Ricalcolo Mov.to",
+// then the card left) and shown in its totals window.
+TEST_F(JobsTotalsWindowTest, ARateKeptWithACommaCountsInTheVat)
+{
+    const int job = jobNamed(QStringLiteral("OFFERTA FINALE - CARPENTERIA SU MISURA"));
+    ASSERT_GT(job, 0);
+    for (const char *rate : {"10,5", "10.5"}) {
+        SCOPED_TRACE(rate);
+        run(commesse(), QStringLiteral("UPDATE tbComm26 SET CODICE_IVA = ? WHERE NUMERO_DOC = ?"),
+            {QLatin1String(rate), job});
+        ui::TestPrompt prompt;
+        frmComm *w = cardOf(job);
+        ASSERT_NE(w, nullptr) << prompt.describe().toStdString();
+        w->AbilitaModifica();
+        ASSERT_TRUE(w->headerLocked()) << prompt.describe().toStdString();
+        tool(w->ActiveBar22, "Ricalcolo Mov.to").Click();
+        w->SSTab1->setCurrentIndex(0);
+        w->SSTab1->setCurrentIndex(1);
+        JobDocumentBlock shown;
+        {
+            ModalRunner<frmComm0> runner([&](frmComm0 &t) { shown = t.documentFigures(); });
+            tool(w->ActiveBar21, "Totali").Click();
+        }
+        // 10.5 % of the job's taxable 989.40 (its lines and its expenses, which join their rate)
+        EXPECT_DOUBLE_EQ(shown.vat, 103.89);
+        EXPECT_DOUBLE_EQ(
+            scalar(commesse(), QStringLiteral("SELECT TOTIVA FROM tbCom26 WHERE NUMERO_DOC = ?"), {job}).toDouble(),
+            103.89);
+        EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
+        w->Uscita();
+    }
+}
+
 TEST_F(JobsTotalsWindowTest, ThePreventiveAndDayBlocksOfTheFinalDemoJob)
 {
     const int job = jobNamed(QStringLiteral("CONSUNTIVO - MONTAGGIO IMPIANTO DUE GIORNI"));

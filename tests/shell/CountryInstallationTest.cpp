@@ -2,7 +2,8 @@
 // the program started on the installation file, ADMIN logging in, amounts and dates typed key
 // by key into the bank movement card and a job line and saved through the windows, the value
 // read back from the tables and the text the box shows; a four-digit year typed into a date
-// box; a program whose installation file asks for the other date order.
+// box, and a date typed with separators and one-digit days and months; a program whose
+// installation file asks for the other date order.
 
 #include "ShellFixture.h"
 
@@ -12,6 +13,9 @@
 #include "core/Messages.h"
 #include "core/StepText.h"
 #include "core/StoredDateOrder.h"
+#include "core/windows/VisNote.h"
+#include "core/windows/frmVAgend.h"
+#include "install/DemoDateOrder.h"
 #include "install/Installer.h"
 #include "jobs/frmComm.h"
 #include "jobs/frmEvas.h"
@@ -30,6 +34,7 @@
 #include "shell/Login.h"
 #include "shell/MdMainXJ.h"
 #include "shell/PrincTesor.h"
+#include "shell/frmConf.h"
 #include "support/LookupChoice.h"
 #include "support/UserTyping.h"
 #include "treasury/TreasuryAnalysisWindow.h"
@@ -75,6 +80,9 @@ struct Country {
     const char *otherCentury; // 16 December 1926: a year the box cannot keep
     const char *quantity;     // six and a half, in a job line
     const char *price;        // 1234.56, in a job line
+    // dates typed with separators and one-digit days and months, as the country writes them:
+    // 5 January 2026 and 7 February 2026, with what the box shows and the table stores
+    const char *shortDates[2][3];
 };
 
 const Country unitedStates = {
@@ -86,7 +94,8 @@ const Country unitedStates = {
     "12/16/2026",
     "12/16/1926",
     "6.5",
-    "1,234.56"};
+    "1,234.56",
+    {{"1/5/2026", "01-05-26", "010526"}, {"2.7.26", "02-07-26", "020726"}}};
 const Country italy = {"IT",
                        "150326",
                        {{"1234,56", 1234.56, "1.234,56"}, {"1.234,56", 1234.56, "1.234,56"}, {"12,50", 12.5, "12,50"}},
@@ -95,7 +104,8 @@ const Country italy = {"IT",
                        "16/12/2026",
                        "16/12/1926",
                        "6,5",
-                       "1234,56"};
+                       "1234,56",
+                       {{"5/1/2026", "05-01-26", "050126"}, {"7.2.26", "07-02-26", "070226"}}};
 
 std::string countryName(const ::testing::TestParamInfo<const Country *> &info)
 {
@@ -127,13 +137,14 @@ protected:
     {
         return qobject_cast<PrincTesor *>(GWindows().Finestre.item(QStringLiteral("Zero")));
     }
-    // The program started on the installation file and ADMIN logged in on the working date.
-    PrincTesor *start(bool opens = true)
+    // The program started on the installation file and ADMIN logged in on the working date (the
+    // country's 15 March 2026 unless another is given).
+    PrincTesor *start(bool opens = true, const QString &workingDate = QString())
     {
         GConnections().ConnDizion.reset();
         GConnections().ConnDitte.reset();
         resetGlobals();
-        GSession().DataLavoro = QString::fromLatin1(GetParam()->workingDate);
+        GSession().DataLavoro = workingDate.isEmpty() ? QString::fromLatin1(GetParam()->workingDate) : workingDate;
         LoginScript script(
             [](Login &login) { typeLogin(login, QStringLiteral("ADMIN"), QStringLiteral("segreto-lungo")); });
         QStringList steps;
@@ -184,6 +195,45 @@ protected:
         w->SSTab1->setCurrentIndex(1);
         return number;
     }
+    // An open demonstration job with rows to deliver, fulfilled from its card into a sale invoice
+    // ("Evasione", the dialog as it opens); a run that only sets the lines' quantities to fulfil
+    // is run again, as the clerk does. The boxes of each run, in turn.
+    QStringList fulfilIntoInvoice(PrincTesor *main, ui::TestPrompt &prompt)
+    {
+        frmComm *jobs = click<frmComm>(main, QStringLiteral("zToolbarC"), QStringLiteral("Commesse"));
+        if (!jobs)
+            return {QStringLiteral("no job window")};
+        const QVariant job =
+            scalar(commesse(), QStringLiteral("SELECT MIN(c.NUMERO_DOC) FROM tbCom26 c WHERE c.RUNDOC = 0 AND "
+                                              "c.CODICE_CF > 0 AND c.CODICE_PAG > 0 AND EXISTS (SELECT 1 FROM tbComm26 "
+                                              "r WHERE r.NUMERO_DOC = c.NUMERO_DOC AND r.NUMERO > 0 AND r.RUN = 0 AND "
+                                              "r.ESCL = 0)"));
+        const db::RecordsetPtr heads = jobs->DatMov->Recordset();
+        for (heads->MoveFirst(); !heads->Eof(); heads->MoveNext())
+            if (heads->value(QStringLiteral("NUMERO_DOC")) == job)
+                break;
+        if (job.isNull() || heads->Eof())
+            return {QStringLiteral("no open job")};
+        jobs->SSTab1->setCurrentIndex(1);
+        const QString fatture = stored(QStringLiteral("DITTE\\DITTA001\\FATTURE.mdf"));
+        const int invoices = scalar(fatture, QStringLiteral("SELECT COUNT(*) FROM tbMovFV26")).toInt();
+        QStringList told;
+        for (int run = 0;
+             run < 2 && scalar(fatture, QStringLiteral("SELECT COUNT(*) FROM tbMovFV26")).toInt() == invoices; ++run) {
+            frmEvas::setShowHook([](frmEvas &d) {
+                d.Opt[1]->click();
+                d.ActiveBarPrc->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Conferma")).Click();
+            });
+            prompt.answer(ui::vbOK).answer(ui::vbOK).answer(ui::vbOK);
+            jobs->ActiveBar22->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Evasione")).Click();
+            frmEvas::setShowHook({});
+            QCoreApplication::processEvents();
+            told << prompt.texts();
+            prompt.clear();
+        }
+        return told;
+    }
+
     // The cell typed into key by key after a click on it, and Enter.
     static void typeIntoCell(ui::DataGrid *grid, int row, int column, const QString &text)
     {
@@ -310,6 +360,157 @@ TEST_P(CountryInstallationTest, ADateBoxKeepsAFourDigitYearOrRefusesIt)
     keyInAndLeave(w->MaskEdBox8, QString::fromLatin1(c.fullYear).chopped(1));
     EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(222)});
     EXPECT_EQ(movementField(number, "DATACONS").toString(), QLatin1String(c.dueStored));
+}
+
+TEST_P(CountryInstallationTest, ADateTypedWithSeparatorsAndOneDigitPartsIsStoredAsTyped)
+{
+    const Country &c = *GetParam();
+    ui::TestPrompt prompt;
+    PrincTesor *main = start();
+    ASSERT_NE(main, nullptr) << prompt.describe().toStdString();
+
+    // the bank movement card's date and value date
+    frmTesMov *w = click<frmTesMov>(main, QStringLiteral("zToolbarT"), QStringLiteral("Movimenti Tesoreria"));
+    ASSERT_NE(w, nullptr) << prompt.describe().toStdString();
+    const int number = newMovement(w);
+    keyInAndLeave(w->MaskEdBox3, QStringLiteral("10"));
+    keyInAndLeave(w->MaskEdBox2, QString::fromLatin1(c.shortDates[0][0]));
+    EXPECT_EQ(w->MaskEdBox2->Text(), QLatin1String(c.shortDates[0][1]));
+    keyInAndLeave(w->MaskEdBox1, QString::fromLatin1(c.shortDates[1][0]));
+    EXPECT_EQ(w->MaskEdBox1->Text(), QLatin1String(c.shortDates[1][1]));
+    w->SSTab1->setCurrentIndex(0);
+    EXPECT_EQ(w->SSTab1->currentIndex(), 0) << prompt.describe().toStdString();
+    EXPECT_EQ(movementField(number, "DATA").toString(), QLatin1String(c.shortDates[0][2]));
+    EXPECT_EQ(movementField(number, "DATAV").toString(), QLatin1String(c.shortDates[1][2]));
+    EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
+
+    // a text with separators that is no date is still refused, and nothing is stored
+    w->SSTab1->setCurrentIndex(1);
+    prompt.answer(ui::vbOK);
+    keyInAndLeave(w->MaskEdBox2, QStringLiteral("13/13/2026"));
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(222)});
+    EXPECT_EQ(movementField(number, "DATA").toString(), QLatin1String(c.shortDates[0][2]));
+    prompt.clear();
+
+    // the job card's order date
+    const QVariant job =
+        scalar(commesse(), QStringLiteral("SELECT MIN(NUMERO_DOC) FROM tbCom26 WHERE RUNDOC = 0 AND CODICE_CF > 0"));
+    frmComm *jobs = click<frmComm>(main, QStringLiteral("zToolbarC"), QStringLiteral("Commesse"));
+    ASSERT_NE(jobs, nullptr) << prompt.describe().toStdString();
+    const db::RecordsetPtr heads = jobs->DatMov->Recordset();
+    for (heads->MoveFirst(); !heads->Eof(); heads->MoveNext())
+        if (heads->value(QStringLiteral("NUMERO_DOC")) == job)
+            break;
+    ASSERT_FALSE(heads->Eof());
+    jobs->SSTab1->setCurrentIndex(1);
+    jobs->AbilitaModifica();
+    ASSERT_TRUE(jobs->headerLocked()) << prompt.describe().toStdString();
+    keyInAndLeave(jobs->MaskEdBox4, QString::fromLatin1(c.shortDates[1][0]));
+    EXPECT_EQ(jobs->MaskEdBox4->Text(), QLatin1String(c.shortDates[1][1]));
+    jobs->SSTab1->setCurrentIndex(0);
+    EXPECT_EQ(scalar(commesse(), QStringLiteral("SELECT DATARO FROM tbCom26 WHERE NUMERO_DOC = ?"), {job}).toString(),
+              QLatin1String(c.shortDates[1][2]));
+    EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
+}
+
+// The demonstration data (its journal entries, its invoices, its bank movements posted from
+// accounting), and a job fulfilled through the windows into an invoice posted in the journal
+// with its analytic movement: every date column of every catalogue keeps one length, the
+// journal's eight digits, the documents' and movements' six.
+TEST_P(CountryInstallationTest, EveryDateColumnKeepsOneFormAfterTheRoad)
+{
+    const Country &c = *GetParam();
+    ui::TestPrompt prompt;
+    // a working day after the demonstration's last invoice, of 20 March
+    const QString workingDay =
+        QLatin1String(c.code) == QLatin1String("US") ? QStringLiteral("123026") : QStringLiteral("301226");
+    PrincTesor *main = start(true, workingDay);
+    ASSERT_NE(main, nullptr) << prompt.describe().toStdString();
+    const QString fatture = stored(QStringLiteral("DITTE\\DITTA001\\FATTURE.mdf"));
+    const int invoice = scalar(fatture, QStringLiteral("SELECT MAX(NUMERO) FROM tbMovFV26")).toInt() + 1;
+    fulfilIntoInvoice(main, prompt);
+    // the invoice, its journal entry and the entry's analytic movement, dated the working day
+    const QString entry = scalar(contabpn(),
+                                 QStringLiteral("SELECT DATAREG FROM tbPNota26 WHERE NUMCAUS = 1 AND "
+                                                "RTRIM(NUMDOC) = ?"),
+                                 {QString::number(invoice)})
+                              .toString();
+    EXPECT_EQ(entry, workingDay.left(4) + QStringLiteral("2026"));
+    EXPECT_EQ(scalar(fatture, QStringLiteral("SELECT DATA FROM tbMovFV26 WHERE NUMERO = ?"), {invoice}).toString(),
+              workingDay);
+    EXPECT_EQ(scalar(contabpn(),
+                     QStringLiteral("SELECT m.DATA FROM tbMov26 m INNER JOIN tbPNota26 p ON p.NUMREG = "
+                                    "m.NUMREG WHERE p.NUMCAUS = 1 AND RTRIM(p.NUMDOC) = ?"),
+                     {QString::number(invoice)})
+                  .toString(),
+              workingDay);
+
+    QStringList mixed;
+    for (const QString &file : catalogueFiles()) {
+        const auto session = db::pooledSession(connectionStringFor(file));
+        for (const db::CatalogueTable &table : session->tableNames())
+            for (const db::ColumnDeclaration &column : session->columnDeclarations(table.name)) {
+                if (!isDateTextColumn(column))
+                    continue;
+                QMap<qsizetype, QStringList> lengths;
+                for (const QVariant &v : session
+                                             ->execute(QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 IS NOT NULL")
+                                                           .arg(column.name, table.name))
+                                             .cells)
+                    if (const QString text = v.toString().trimmed(); !text.isEmpty())
+                        lengths[text.size()] << text;
+                if (lengths.size() > 1) {
+                    QStringList forms;
+                    for (auto it = lengths.cbegin(); it != lengths.cend(); ++it)
+                        forms << QStringLiteral("%1 (%2)").arg(it.key()).arg(it.value().first());
+                    mixed << file.section(u'\\', -1) + u' ' + table.name + u'.' + column.name + QStringLiteral(": ") +
+                                 forms.join(QStringLiteral(", "));
+                }
+            }
+    }
+    EXPECT_EQ(mixed, QStringList());
+}
+
+// A document dated before the last invoice (the demonstration's of 20 March) is refused,
+// whichever order the installation stores its dates in.
+TEST_P(CountryInstallationTest, AnInvoiceDatedBeforeTheLastOneIsRefused)
+{
+    ui::TestPrompt prompt;
+    PrincTesor *main = start(); // 15 March
+    ASSERT_NE(main, nullptr) << prompt.describe().toStdString();
+    const QString fatture = stored(QStringLiteral("DITTE\\DITTA001\\FATTURE.mdf"));
+    const int invoices = scalar(fatture, QStringLiteral("SELECT COUNT(*) FROM tbMovFV26")).toInt();
+    const QStringList told = fulfilIntoInvoice(main, prompt);
+    EXPECT_TRUE(told.contains(DizionMsg(69))) << told.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(scalar(fatture, QStringLiteral("SELECT COUNT(*) FROM tbMovFV26")).toInt(), invoices);
+}
+
+// "Info Tecniche" of the configuration window: the program's size in bytes, its digits grouped
+// as the country writes numbers.
+TEST_P(CountryInstallationTest, TheTechnicalInformationGroupsTheProgramsSizeAsTheCountryWritesNumbers)
+{
+    const bool us = QLatin1String(GetParam()->code) == QLatin1String("US");
+    ui::TestPrompt prompt;
+    PrincTesor *main = start();
+    ASSERT_NE(main, nullptr) << prompt.describe().toStdString();
+    QFile program(hostRoot() + QStringLiteral("/DODERI/VoradOV.Exe"));
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    program.write(QByteArray(1234567, 'x'));
+    program.close();
+    frmConf *w = click<frmConf>(main, QStringLiteral("Impostazioni"), QStringLiteral("Configura"));
+    ASSERT_NE(w, nullptr) << prompt.describe().toStdString();
+    QString shown;
+    const NotesWindowHook previous = setNotesWindowHook([&](frmVAgend &notes) {
+        shown = notes.text();
+        notes.close();
+    });
+    w->ActiveBarPrc->click(QStringLiteral("Principale"), QStringLiteral("Info Tecniche"));
+    setNotesWindowHook(previous);
+    EXPECT_TRUE(
+        shown.split(QStringLiteral("\r\n"))
+            .contains(QStringLiteral("  byte -> ") + (us ? QStringLiteral("1,234,567") : QStringLiteral("1.234.567"))))
+        << shown.toStdString();
+    EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
 }
 
 TEST_P(CountryInstallationTest, AProgramAskingForTheOtherDateOrderDoesNotOpenTheInstallation)

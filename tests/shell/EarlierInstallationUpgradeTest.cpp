@@ -14,6 +14,8 @@
 #include "core/GlobalReset.h"
 #include "core/GlobalSession.h"
 #include "core/GlobalWindows.h"
+#include "core/Messages.h"
+#include "install/DemoDateOrder.h"
 #include "install/Installer.h"
 #include "jobs/engine/JobFulfilment.h"
 #include "platform/db/CatalogueShape.h"
@@ -23,10 +25,12 @@
 #include "platform/db/Session.h"
 #include "platform/db/SqliteFile.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/vb/Dates.h"
 #include "shell/Login.h"
 #include "shell/MdMainXJ.h"
 #include "support/RowTexts.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QMap>
@@ -70,6 +74,17 @@ bool analysisWorkTable(const QString &table)
 {
     static const QStringList names = {QStringLiteral("tbtdisp"), QStringLiteral("tbtconsbud"),
                                       QStringLiteral("tbtriep"), QStringLiteral("tbtripart")};
+    return names.contains(table.toLower());
+}
+
+// The tables of the message catalogue and the dictionary whose shipped texts an upgrade
+// brings to today's.
+bool dictionaryTextTable(const QString &table)
+{
+    static const QStringList names = {QStringLiteral("tbmessage"), QStringLiteral("tbmessagestmp"),
+                                      QStringLiteral("tbmenu"),    QStringLiteral("tbtoolbar"),
+                                      QStringLiteral("tbform"),    QStringLiteral("tbcontrolli"),
+                                      QStringLiteral("tbmemo"),    QStringLiteral("tbziniz")};
     return names.contains(table.toLower());
 }
 
@@ -136,7 +151,8 @@ protected:
     }
 
     // Every row of every table of the earlier installation, by table, over the columns that
-    // keep their type and Null rule in today's tables.
+    // keep their type and Null rule in today's tables. A date text stands for its date, which
+    // the upgrade keeps whatever length of the column's one form it writes it in.
     QMap<QString, QStringList> rowsOver(const QMap<QString, db::CatalogueShape> &earlier,
                                         const QMap<QString, db::CatalogueShape> &today)
     {
@@ -147,15 +163,39 @@ protected:
                 const db::TableShape *now = today.value(it.key()).table(t.name);
                 if (!now || analysisWorkTable(t.name))
                     continue;
+                QStringList dateColumns;
+                for (const db::ColumnDeclaration &c : s->columnDeclarations(t.name))
+                    if (isDateTextColumn(c))
+                        dateColumns << c.name.toUpper();
+                // the texts of the messages and dictionary rows are brought to today's (asserted
+                // apart); their rows stay
+                const bool shippedTexts =
+                    it.key().endsWith(QLatin1String("DIZIONARI.mdf")) && dictionaryTextTable(t.name);
                 QStringList columns;
+                QList<bool> dates, rates;
                 for (const db::ColumnShape &c : t.columns)
                     if (const db::ColumnShape *n = now->column(c.name);
-                        n && n->type == c.type && n->notNull == c.notNull)
+                        n && n->type == c.type && n->notNull == c.notNull &&
+                        !(shippedTexts && c.name.startsWith(QLatin1String("STRINGA"), Qt::CaseInsensitive))) {
                         columns << s->quoteIdentifier(c.name);
-                all.insert(it.key() + u'/' + t.name.toLower(),
-                           cellTexts(s->executeNative(
-                               QStringLiteral("SELECT %1 FROM %2")
-                                   .arg(columns.join(QStringLiteral(", ")), s->quoteIdentifier(t.name)))));
+                        dates << dateColumns.contains(c.name.toUpper());
+                        rates << (c.name.compare(QLatin1String("CODICE_IVA"), Qt::CaseInsensitive) == 0);
+                    }
+                db::QueryResult r =
+                    s->executeNative(QStringLiteral("SELECT %1 FROM %2")
+                                         .arg(columns.join(QStringLiteral(", ")), s->quoteIdentifier(t.name)));
+                // a date text stands for its date, a rate kept as text for its number: the forms
+                // the upgrade writes them in keep both
+                for (qsizetype i = 0; i < r.cells.size(); ++i)
+                    if (r.cells[i].isNull()) {
+                        continue;
+                    } else if (dates.value(i % columns.size())) {
+                        if (const auto date = vb::dateFromStoredText(r.cells[i].toString().trimmed()))
+                            r.cells[i] = date->toString(Qt::ISODate);
+                    } else if (rates.value(i % columns.size()) && r.cells[i].typeId() == QMetaType::QString) {
+                        r.cells[i] = r.cells[i].toString().replace(u',', u'.');
+                    }
+                all.insert(it.key() + u'/' + t.name.toLower(), cellTexts(r));
             }
         }
         db::clearSessionPool();
@@ -190,6 +230,32 @@ protected:
         sql(QStringLiteral("DITTE\\DITTA001\\CONTABPN.mdf"),
             QStringLiteral("INSERT INTO tbTesor26 (NUMERO, DATA, DATAV, ENTRATA, NOTE) VALUES ('UT-1', '020326', "
                            "'020326', 1250.4, 'BONIFICO ROSSI')"));
+        // texts the upgrade leaves in a column of six digits: no date, and a year six digits
+        // cannot hold
+        sql(QStringLiteral("DITTE\\DITTA001\\CONTABPN.mdf"),
+            QStringLiteral("INSERT INTO tbTesor26 (NUMERO, DATA, DATAV, ENTRATA) VALUES ('UT-2', '31022026', "
+                           "'31022026', 10), ('UT-3', '01011926', '01011926', 20)"));
+        // an entry as the earlier version's fulfilment posted it, dated in six digits
+        sql(QStringLiteral("DITTE\\DITTA001\\CONTABPN.mdf"),
+            QStringLiteral("INSERT INTO tbPNota26 (DATAREG, DATADOC, NUMCAUS, NOTE) VALUES ('020326', '010326', 5, "
+                           "'GIROCONTO UFFICIO')"));
+        // the office's own wording of two messages: the English of one, the Italian of another
+        sql(QStringLiteral("ALTRO\\DIZIONARI.mdf"),
+            QStringLiteral("UPDATE tbMessage SET STRINGA2 = 'Print a picture of this window?' WHERE NUMERO = 118"));
+        sql(QStringLiteral("ALTRO\\DIZIONARI.mdf"),
+            QStringLiteral("UPDATE tbMessage SET STRINGA1 = 'Partita IVA già in archivio: la teniamo?' WHERE NUMERO = "
+                           "156"));
+        // two sort orders of the analyses, as a version between that one and today's shipped them,
+        // one worded by the office
+        sql(QStringLiteral("ALTRO\\DIZIONARI.mdf"),
+            QStringLiteral("INSERT INTO tbControlli (CATEGORIA, NUMERO, RIF1, STRINGA1, STRINGA2) VALUES (200, 3, 2, "
+                           "'Centro Costo + Causale', 'Cost centre + Causal'), (200, 6, 5, 'Causale', 'By our "
+                           "causal')"));
+        // a job line's VAT rate as the earlier version's notes wrote it
+        sql(commesse,
+            QStringLiteral("UPDATE tbComm26 SET CODICE_IVA = '10,5' WHERE SQZ = (SELECT MIN(SQZ) FROM "
+                           "tbComm26 WHERE NUMERO_DOC <> ?)"),
+            {job});
         sql(QStringLiteral("DITTE\\DITTA001\\ANNI.mdf"), QStringLiteral("UPDATE tbConf SET PNOTA = -1"));
         sql(QStringLiteral("DITTE\\DITTA001\\ANNI.mdf"), QStringLiteral("UPDATE tbConf1 SET DIMCOD = 18"));
         db::clearSessionPool();
@@ -273,7 +339,48 @@ TEST_F(EarlierInstallationUpgradeTest, TheUpgradedInstallationIsTodaysWithEveryR
                             QStringLiteral("SELECT NUMERO_DOC, NUMEROBIS FROM tbMovFV26 WHERE NUMERO = 2"))),
               (QStringList{QStringLiteral("2|"), QStringLiteral("69|#69")}));
 
-    // the program starts on it as ADMIN, with the company's options as the office set them
+    // the date texts of the columns that keep one form: the journal's in eight digits, the
+    // movements' and the invoices' in six; what is no date, or a year six digits cannot hold,
+    // stays as it was
+    const QString contabpn = QStringLiteral("DITTE\\DITTA001\\CONTABPN.mdf");
+    EXPECT_EQ(cellTexts(sql(contabpn, QStringLiteral("SELECT DATAREG, DATADOC FROM tbPNota26 WHERE NOTE = "
+                                                     "'GIROCONTO UFFICIO'"))),
+              QStringList{QStringLiteral("02032026|01032026")});
+    EXPECT_EQ(cellTexts(sql(contabpn, QStringLiteral("SELECT NUMERO, DATA, DATAV FROM tbTesor26 WHERE NUMERO LIKE "
+                                                     "'UT-%'"))),
+              (QStringList{QStringLiteral("UT-1|020326|020326"), QStringLiteral("UT-2|31022026|31022026"),
+                           QStringLiteral("UT-3|01011926|01011926")}));
+    EXPECT_EQ(cellTexts(sql(contabpn, QStringLiteral("SELECT DATA, DATAV FROM tbTesor26 WHERE NUMREG > 0"))).value(0),
+              QStringLiteral("100326|100326"));
+    EXPECT_EQ(cellTexts(sql(QStringLiteral("DITTE\\DITTA001\\FATTURE.mdf"),
+                            QStringLiteral("SELECT DATA, DATAREG FROM tbMovFV26 WHERE NUMERO_DOC = 69"))),
+              QStringList{QStringLiteral("200326|200326")});
+    EXPECT_EQ(cellTexts(sql(QStringLiteral("DITTE\\DITTA001\\COMMESSE.mdf"),
+                            QStringLiteral("SELECT CODICE_IVA FROM tbComm26 WHERE CODICE_IVA LIKE '10_5'"))),
+              QStringList{QStringLiteral("10.5")});
+    EXPECT_TRUE(told.contains(QStringLiteral("CONTABPN: tbTesor26.DATA: ")) &&
+                told.contains(QStringLiteral("date texts written in 6 digits")))
+        << told.toStdString();
+
+    // the messages and the vocabulary this version ships: a text the earlier version shipped is
+    // today's, the office's own stays, in each language on its own
+    const QString dizionari = QStringLiteral("ALTRO\\DIZIONARI.mdf");
+    const auto message = [&](int number) {
+        return cellTexts(sql(dizionari, QStringLiteral("SELECT STRINGA1, STRINGA2 FROM tbMessage WHERE NUMERO = ?"),
+                             {number}))
+            .value(0);
+    };
+    EXPECT_EQ(message(232), QStringLiteral("Unità di rete non disponibile, ritento la connessione?|Network unit not "
+                                           "available: try to connect again?"));
+    EXPECT_EQ(message(118), QStringLiteral("Stampo l'immagine della finestra?|Print a picture of this window?"));
+    EXPECT_EQ(message(156),
+              QStringLiteral("Partita IVA già in archivio: la teniamo?|VAT number already on file: keep it?"));
+    EXPECT_TRUE(told.contains(QStringLiteral("Messages whose texts the office changed, kept: 2")))
+        << told.toStdString();
+
+    // the program starts on it as ADMIN, with the company's options as the office set them;
+    // ADMIN reads the English texts
+    run(ditte(), QStringLiteral("UPDATE tbUtenti SET DIZIONARIO = 'English' WHERE NOMINATIVO = 'ADMIN'"));
     setPassword(QStringLiteral("ADMIN"), QStringLiteral("segreto-lungo"));
     db::clearSessionPool();
     resetGlobals();
@@ -289,6 +396,15 @@ TEST_F(EarlierInstallationUpgradeTest, TheUpgradedInstallationIsTodaysWithEveryR
     EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
     EXPECT_TRUE(GOptions().PNota);
     EXPECT_EQ(GOptions().DimCod, 18);
+    EXPECT_EQ(DizionMsg(232), QStringLiteral("Network unit not available: try to connect again?"));
+    EXPECT_EQ(DizionMsg(118), QStringLiteral("Print a picture of this window?"));
+    // the analyses' sort orders: the rows the earlier version lacked added, a shipped wording
+    // brought to today's, the office's kept
+    QComboBox sortOrders;
+    DizionCmbBx(200, 1, &sortOrders, -1);
+    EXPECT_EQ(sortOrders.count(), 6);
+    EXPECT_EQ(sortOrders.itemText(2), QStringLiteral("Cost centre + Transaction type"));
+    EXPECT_EQ(sortOrders.itemText(5), QStringLiteral("By our causal"));
 
     // the road: the user's job fulfilled into a sale invoice, posted in the journal. The
     // earlier demonstration's chart booked sales on 411001, a class the journal posting takes

@@ -283,7 +283,7 @@ TEST_F(ForecastRebuildTest, EverySourceAndSkipGivesItsMovements)
         QStringLiteral("U|-|300.00|200226|200226|310526|3|%1|%2|*Prev. Scad. Pagamenti*|%3|300.00|FORNITORE PROVA")
             .arg(c13, bank1, doc(51, QStringLiteral("20-02-26"), 1, QStringLiteral("BB"))),
         // the supplier credit note: 2026, not 2020
-        QStringLiteral("E|500.00|-|05022026|05022026|050226|3|%1|%2|*Prev. Nota Accr. Fornitore*|%3|500.00|FORNITORE "
+        QStringLiteral("E|500.00|-|050226|050226|050226|3|%1|%2|*Prev. Nota Accr. Fornitore*|%3|500.00|FORNITORE "
                        "PROVA")
             .arg(c13, bank1, doc(17, QStringLiteral("05-02-2026"), 1, QString())),
         QStringLiteral("E|122.00|-|120326|120326|120326|1|%1|%2|*Prev. DDT a Cliente*|%3|122.00|CLIENTE SENZA ESCLUS")

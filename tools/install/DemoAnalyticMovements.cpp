@@ -88,11 +88,11 @@ void seedDemoAnalyticYear(db::Session &contabpn, db::Session &contab, db::Sessio
     for (const Causal &k : causals) {
         contabpn.execute(QStringLiteral("INSERT INTO ") + mov +
                              QStringLiteral(" (DATA, NUMCAUS, CAUSALE, TIPOCAUS, DAANALIT) VALUES (?, ?, ?, ?, 1)"),
-                         {QDate(year, 1, 15).toString(QStringLiteral("ddMMyyyy")), k.number, k.name, k.kind});
+                         {QDate(year, 1, 15).toString(QStringLiteral("ddMMyy")), k.number, k.name, k.kind});
         const QVariant number = contabpn.execute(QStringLiteral("SELECT MAX(NUMERO) FROM ") + mov).cells.value(0);
         double total = 0;
         for (int month = 1; month <= 12; ++month) {
-            const QString date = QDate(year, month, 15).toString(QStringLiteral("ddMMyyyy"));
+            const QString date = QDate(year, month, 15).toString(QStringLiteral("ddMMyy"));
             for (const QStringList &r : rows) {
                 const QString code = r.value(0).trimmed();
                 if (!chart.contains(code) || chart[code].kind.toInt() != k.accountKind)

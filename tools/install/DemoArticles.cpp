@@ -5,6 +5,8 @@
 #include "install/DemoAnalytics.h"
 #include "install/Installer.h"
 #include "platform/db/Session.h"
+#include "platform/vb/Format.h"
+#include "platform/vb/Numbers.h"
 
 #include <QDate>
 #include <QHash>
@@ -254,6 +256,31 @@ void seedDemoArticles(db::Session &articoli, db::Session &clienti, db::Session &
                 QStringLiteral("INSERT INTO tbXDati (NUMERO, CAMPO0, CAMPO1, CAMPO2, CAMPO3, CAMPO4) "
                                "VALUES (?, ?, ?, ?, ?, ?)"),
                 {numbers.value(r.value(0)), r.value(1).toDouble(), r.value(2), r.value(3), r.value(4), r.value(5)});
+        articoli.commit();
+    } catch (...) {
+        articoli.rollback();
+        throw;
+    }
+}
+
+void storeDemoDataSheetPricesUsForm(db::Session &articoli)
+{
+    const db::QueryResult r =
+        articoli.execute(QStringLiteral("SELECT SQZ, CAMPO1, CAMPO2, CAMPO3, CAMPO4 FROM tbXDati"));
+    articoli.begin();
+    try {
+        for (int i = 0; i < r.rowCount; ++i) {
+            QVariantList values;
+            for (int c = 1; c <= 4; ++c) {
+                const QString cell = r.cells[i * 5 + c].toString();
+                const std::optional<double> price = vb::toNumber(cell, vb::Locale::italian());
+                values << (price ? QVariant(vb::Format(*price, QStringLiteral("0.00"), vb::Locale::us()))
+                                 : r.cells[i * 5 + c]);
+            }
+            articoli.execute(
+                QStringLiteral("UPDATE tbXDati SET CAMPO1 = ?, CAMPO2 = ?, CAMPO3 = ?, CAMPO4 = ? WHERE SQZ = ?"),
+                values << r.cells[i * 5]);
+        }
         articoli.commit();
     } catch (...) {
         articoli.rollback();

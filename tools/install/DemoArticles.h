@@ -18,3 +18,8 @@ class Session;
 // data/demo/articles; `articoliScript`: the schema of ARTICOLI (its per-warehouse tables).
 void seedDemoArticles(db::Session &articoli, db::Session &clienti, db::Session &varie, const QString &folder,
                       const QString &articoliScript);
+
+// The prices of the demonstration data sheets (written as the Italian installation keeps them,
+// "28,50") in the number form of a US installation ("28.50"), which the picker's price box
+// reads.
+void storeDemoDataSheetPricesUsForm(db::Session &articoli);

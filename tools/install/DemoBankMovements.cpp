@@ -10,8 +10,8 @@ namespace
 {
 
 struct DemoMovement {
-    const char *day;     // "ddmm": the year is added, in two digits or (posted) in four
-    bool posted;         // a movement posted from the journal keeps the entry's four-digit year
+    const char *day;     // "ddmm": the year is added in two digits, as every movement stores it
+    bool posted;         // a movement posted from the journal
     int bank;            // 0 to 2: the company's bank accounts in RIFBANCA order
     int causal;          // tbTCaus.NUMERO
     const char *classif; // tbTClas.CLASSIF
@@ -57,7 +57,7 @@ void seedDemoBankMovements(db::Session &contabpn, db::Session &ximpostaz, db::Se
         contabpn.execute(QStringLiteral("DELETE FROM ") + table);
         for (const DemoMovement &m : movements) {
             const QString day = QString::fromLatin1(m.day);
-            const QString date = day + (m.posted ? QString::number(year) : yy);
+            const QString date = day + yy;
             const int bank = m.bank % banks.rowCount;
             const db::QueryResult causal =
                 contab.execute(QStringLiteral("SELECT CAUSALE, NOTE FROM tbTCaus WHERE NUMERO = ?"), {m.causal});

@@ -4,9 +4,6 @@
 
 #include <QRegularExpression>
 
-namespace
-{
-
 bool isDateTextColumn(const db::ColumnDeclaration &column)
 {
     static const QRegularExpression shortText(QStringLiteral(R"(^NVARCHAR\((6|7|8|9|10)\)$)"),
@@ -16,8 +13,6 @@ bool isDateTextColumn(const db::ColumnDeclaration &column)
         QRegularExpression::CaseInsensitiveOption);
     return shortText.match(column.type.trimmed()).hasMatch() && dateName.match(column.name).hasMatch();
 }
-
-} // namespace
 
 void storeDemoDatesMonthFirst(db::Session &catalogue)
 {

@@ -5,11 +5,14 @@
 namespace db
 {
 class Session;
-}
+struct ColumnDeclaration;
+} // namespace db
 
-// Writes every date text of the catalogue's date columns again with its day and month
-// exchanged: six or eight digits ("160326" → "031626", "16032026" → "03162026") and the
-// texts with separators ("16/03/26" → "03/16/26"). A date column is a short text column
-// (six to ten characters) named as the system names its dates (DATA…, …_DATA, SCADDAT…,
-// DTAPERT, SALVDATA); a text of another form is left as it is.
+// A date column: a short text column (six to ten characters) named as the system names its
+// dates (DATA…, …_DATA, SCADDAT…, DTAPERT, SALVDATA).
+bool isDateTextColumn(const db::ColumnDeclaration &column);
+
+// Writes every date text of the catalogue's date columns (isDateTextColumn) again with its day
+// and month exchanged: six or eight digits ("160326" → "031626", "16032026" → "03162026") and
+// the texts with separators ("16/03/26" → "03/16/26"); a text of another form is left as it is.
 void storeDemoDatesMonthFirst(db::Session &catalogue);

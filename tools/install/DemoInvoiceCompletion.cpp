@@ -72,7 +72,6 @@ void seedDemoInvoiceCompletion(const QString &dataSource, const QString &dataDri
 
     auto clienti = db::pooledSession(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CLIENTI.mdf")));
     auto fatture = db::pooledSession(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("FATTURE.mdf")));
-    const QString y4 = QString::number(year);
     const DemoInvoice invoices[] = {
         {1, 2, "FV", "S", "C", 1, 15, {{1000, 1, 22, 0, "801001"}, {200, 2, 10, 0, "801003"}}},
         {7, 1, "NA", "C", "C", 1, 0, {{100, 1, 22, 0, "801004"}}},
@@ -81,7 +80,8 @@ void seedDemoInvoiceCompletion(const QString &dataSource, const QString &dataDri
     for (const DemoInvoice &d : invoices) {
         const bool purchase = QLatin1String(d.clfrCaus) == QLatin1String("F");
         const QString name = invoicePartyName(*clienti, purchase ? "tbFornitori" : "tbClienti", d.party);
-        const QString date = QStringLiteral("2003") + y4;
+        // the document's dates in six digits, as the fulfilment writes them
+        const QString date = QStringLiteral("2003") + yy;
         const QString kind = QLatin1String(d.kind);
         // a stored invoice takes the next number of its table: two invoices never share one
         const qint32 number = kind.isEmpty() ? d.number

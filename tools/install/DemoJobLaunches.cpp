@@ -3,6 +3,8 @@
 #include "install/DemoCells.h"
 #include "platform/db/Session.h"
 
+#include <QDate>
+
 void seedDemoJobLaunches(const std::function<std::shared_ptr<db::Session>(const QString &)> &open,
                          const QList<int> &years)
 {
@@ -11,7 +13,6 @@ void seedDemoJobLaunches(const std::function<std::shared_ptr<db::Session>(const 
     const QString company = QStringLiteral("DITTE\\DITTA001\\");
     const int year = years.last();
     const QString yy = QString::number(year % 100).rightJustified(2, u'0');
-    const QString before = QString::number((year - 1) % 100).rightJustified(2, u'0');
     auto produz = open(company + QStringLiteral("PRODUZ.mdf"));
     // once: the launches of the job deletion's demonstration are there already
     if (install::demoFirstCell(*produz, QStringLiteral("SELECT COUNT(*) FROM tbLanc WHERE DESCRIZION = ?"),
@@ -29,17 +30,19 @@ void seedDemoJobLaunches(const std::function<std::shared_ptr<db::Session>(const 
     const QVariant free = job(3);
     if (held.isNull() || free.isNull())
         return;
-    const auto launch = [&](const QString &date, const QString &description, const QVariant &jobNumber) {
+    // the launch's date in six digits, its rows' document date in eight, as the launches of the
+    // production program keep them
+    const auto launch = [&](const QDate &date, const QString &description, const QVariant &jobNumber) {
         const QVariant code =
             install::demoFirstCell(*produz, QStringLiteral("SELECT COALESCE(MAX(CODLANC), 0) + 1 FROM tbLanc"));
         produz->execute(QStringLiteral("INSERT INTO tbLanc (CODLANC, DATA, DESCRIZION, CARCOMP) VALUES (?, ?, ?, 0)"),
-                        {code, date, description});
+                        {code, date.toString(QStringLiteral("ddMMyy")), description});
         produz->execute(QStringLiteral("INSERT INTO tbLancc (CODLANC, TIPO, RIFCOMM, DATADOC, NUMERO, QUANTITA) "
                                        "VALUES (?, 'C', ?, ?, 0, 1)"),
-                        {code, jobNumber, date});
+                        {code, jobNumber, date.toString(QStringLiteral("ddMMyyyy"))});
     };
-    launch(QStringLiteral("1002") + yy, QStringLiteral("LANCIO COMMESSA IN CORSO"), held);
-    launch(QStringLiteral("1511") + before, QStringLiteral("LANCIO DELL'ANNO PRECEDENTE"), free);
+    launch(QDate(year, 2, 10), QStringLiteral("LANCIO COMMESSA IN CORSO"), held);
+    launch(QDate(year - 1, 11, 15), QStringLiteral("LANCIO DELL'ANNO PRECEDENTE"), free);
 
     // the forecast's job: a cost and a picking-list row beside its instalments
     const QVariant forecast = install::demoFirstCell(*commesse, QStringLiteral("SELECT NUMERO_DOC FROM tbCom") + yy +

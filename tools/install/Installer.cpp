@@ -40,6 +40,8 @@
 #include "install/SchemaVersion.h"
 #include "install/ServerCheck.h"
 #include "install/StoppedRestores.h"
+#include "install/ShippedTexts.h"
+#include "install/StoredTextForms.h"
 #include "install/TextFile.h"
 
 #include "articles/engine/Warehouses.h"
@@ -172,6 +174,19 @@ int seedMessages(db::Session &s, const QString &tsv)
 }
 
 void insertSeedRows(db::Session &s, const QString &insert, qsizetype columnCount, const QStringList &lines);
+
+// The messages and the dictionary rows of an installation made by an earlier version, brought to
+// this version's texts (install/ShippedTexts.h).
+QStringList upgradeDictionaryTexts(db::Session &dizionari, const QString &sourceDir)
+{
+    QStringList changes = upgradeShippedMessages(dizionari, sourceDir + QStringLiteral("/data/messages.tsv"),
+                                                 sourceDir + QStringLiteral("/data/earlier/messages.tsv"));
+    const QDir seeds(sourceDir + QStringLiteral("/data/seed/DIZIONARI"));
+    for (const QString &name : seeds.entryList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name))
+        changes << upgradeShippedRows(dizionari, seeds.filePath(name),
+                                      sourceDir + QStringLiteral("/data/earlier/DIZIONARI/") + name);
+    return changes;
+}
 
 // Seed rows of data/seed/<CATALOGUE>/<table>.tsv: a header of column names, then one row
 // per line, tab separated; "\N" is a null. A table is seeded only while it is empty, so a
@@ -636,11 +651,16 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
             createTables(*s, readTextFile(schemaDir + cat + QStringLiteral(".sql")), o.years, version, &createdTables,
                          changes);
             seedCatalogue(*s, o, cat);
-            if (cat == QLatin1String("DIZIONARI"))
+            if (cat == QLatin1String("DIZIONARI")) {
                 if (const int added =
                         seedMessages(*s, readTextFile(o.sourceDir + QStringLiteral("/data/messages.tsv")));
                     added > 0 && existing)
                     tell(QStringLiteral("Messages added: %1").arg(added));
+                // the texts an earlier version shipped become today's; the office's stay
+                if (existing)
+                    for (const QString &change : upgradeDictionaryTexts(*s, o.sourceDir))
+                        tell(change);
+            }
             if (cat == QLatin1String("DITTE")) {
                 setUpUsers(*s, o, generatedPasswords);
                 const QString order = unitedStates(o) ? QStringLiteral("mmddyy") : QStringLiteral("ddmmyy");
@@ -650,6 +670,15 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
             }
         }
         createCompanyCatalogues(o, QStringLiteral("001"), &createdTables, changes);
+        // the texts an earlier version stored in another form than their column keeps
+        if (existing)
+            for (const QString &cat : companyCatalogues()) {
+                const auto catalogue = openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\") + cat +
+                                                            QStringLiteral(".mdf"));
+                for (const QString &change :
+                     convertStoredDateForms(*catalogue, cat, unitedStates(o)) + convertStoredRateTexts(*catalogue, cat))
+                    tell(change);
+            }
         tell(QStringLiteral("Tables created: %1").arg(createdTables));
         if (o.demo)
             tell(QStringLiteral("Demonstration company filled"));
@@ -782,6 +811,9 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
             for (const QString &cat : companyCatalogues())
                 storeDemoDatesMonthFirst(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\") + cat +
                                                                QStringLiteral(".mdf")));
+            // and writes its numbers as a US user does
+            storeDemoDataSheetPricesUsForm(
+                *openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\ARTICOLI.mdf")));
         }
         db::refreshPlannerStatistics(*openCatalogue(o, storedRoot(o) + QStringLiteral("ALTRO\\DITTE.mdf")));
         db::clearSessionPool();

@@ -1,6 +1,7 @@
 #include "accounting/engine/GestIntra.h"
 
 #include "core/DataAccess.h"
+#include "core/DateTexts.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalSession.h"
@@ -279,7 +280,9 @@ int postIntrastat(short mode, short causal, db::Connection &journal, const db::R
                            "TOTVALUTA, TOTSTAT, MASSA, CODICE_CF, NOMINATIVO, TIPO_CF, ISO, PART_IVA, PROVDEST, "
                            "ORIG, PROVOD, CODNAT, CODCOND, CODMOD, RETTIFICA) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
                            "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        const QVariant date = header->value(journalEntry ? QStringLiteral("DATAREG") : QStringLiteral("DATA"));
+        // the document's date, or the entry's, in the six digits the Intrastat rows keep
+        const QVariant date =
+            shortStoredDateValue(header->value(journalEntry ? QStringLiteral("DATAREG") : QStringLiteral("DATA")));
         const QVariant name = header->value(journalEntry ? QStringLiteral("NOMINATIVO") : QStringLiteral("NOMIN_CF"));
         auto write = [&](const CodeTotals &t) {
             journal.Execute(insert, {period.year,

@@ -6,6 +6,7 @@
 #include "accounting/engine/GestIntra.h"
 #include "accounting/engine/terms/CalcPg.h"
 #include "analytics/engine/GestAnalit.h"
+#include "core/DateTexts.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalCurrency.h"
 #include "core/GlobalInstallation.h"
@@ -198,6 +199,8 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
 {
     return atRoutineBoundary(QStringLiteral("Sect. GestPNota()"), -1, [&]() -> int {
         QString year = DtloginAnn0.isEmpty() ? GSession().AnnoTab : DtloginAnn0;
+        // the journal keeps its dates in eight digits, whatever form the document passed
+        const QString documentDate = longStoredDate(ap00), registrationDate = longStoredDate(ap01);
         const QString pnota = QStringLiteral("tbPNota") + year;
         const QString pnotaa = QStringLiteral("tbPNotaa") + year;
         const double abbuono = Abbuono.isNull() ? 0.0 : Abbuono.toDouble();
@@ -320,7 +323,7 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
         if (apX != 1 && (ap2 == 9 || ap2 == 34)) {
             const db::RecordsetPtr day = journal->OpenRecordset(
                 QStringLiteral("SELECT NUMREG FROM ") + pnota + QStringLiteral(" WHERE NUMCAUS = ? AND DATAREG = ?"),
-                {ap2, ap00});
+                {ap2, documentDate});
             if (!day->Eof()) {
                 tell(100, crlf + crlf + u'[' + DizionMsg(1015) + u' ' +
                               day->value(QStringLiteral("NUMREG")).toString() + u']');
@@ -432,10 +435,10 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
                 head->fields().Item(QLatin1String(field)).setValue(value);
             };
 
-            set("DATAREG", ap01);
-            set("DATAREGCMP", ap01);
+            set("DATAREG", registrationDate);
+            set("DATAREGCMP", registrationDate);
             if (registerType == QLatin1String("C") && truth(causal->value(QStringLiteral("IVA74TER"))))
-                set("DATAIVA74TER", ap01);
+                set("DATAIVA74TER", registrationDate);
             set("CNTRLFATT", 1);
             QString note = Notee;
             if (ElabDatiCaus(1, head, causal, ap2, QString(), note, partyOpenItems, partyWithholding) != 0)
@@ -449,7 +452,7 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
             if (truth(causal->value(QStringLiteral("NUMDOC"))) && ap2 != 6) {
                 set("NUMDOC", QString::number(ap0));
                 set("FATTFORN", QString());
-                set("DATADOC", ap00);
+                set("DATADOC", documentDate);
             }
             if (registerType == QLatin1String("A") || ap2 == 9) {
                 set("NUMDOC", QStringLiteral("0"));

@@ -1,4 +1,5 @@
 #include "accounting/engine/GestPNota1.h"
+#include "core/DateTexts.h"
 
 #include "accounting/engine/InvoiceCompletionState.h"
 #include "analytics/engine/GestAnalit.h"
@@ -106,7 +107,7 @@ Found findAndLockEntry(Completion &c)
     const QString number = QString::number(c.number);
     if (c.causal == 9) {
         where = QStringLiteral("DATAREG = ? AND NUMCAUS = ?");
-        params << c.documentDate << c.causal;
+        params << longStoredDate(c.documentDate) << c.causal; // the day's entry, in the journal's form
     } else {
         const QString suffix = textOf(doc, "NUMEROBIS");
         if (!suffix.isEmpty()) {

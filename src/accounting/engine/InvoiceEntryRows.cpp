@@ -6,6 +6,7 @@
 #include "accounting/engine/GestRitPN.h"
 #include "accounting/engine/InvoiceCompletionState.h"
 #include "core/AmountSpread.h"
+#include "core/DateTexts.h"
 #include "core/GlobalCurrency.h"
 #include "core/GlobalOptions.h"
 #include "core/GlobalSession.h"
@@ -326,7 +327,8 @@ void completeHeader(Completion &c)
     };
     auto copy = [&](const char *field) { set(field, fieldOf(doc, field)); };
 
-    const QString docDate = textOf(doc, "DATAREG");
+    // the journal keeps its dates in eight digits, the document's registration date too
+    const QString docDate = longStoredDate(textOf(doc, "DATAREG"));
     if (c.causal != 9) {
         if (!docDate.isEmpty())
             set("DATAREG", docDate);
@@ -334,7 +336,7 @@ void completeHeader(Completion &c)
     }
     if (!head->value(QStringLiteral("DATAIVA74TER")).toString().trimmed().isEmpty())
         set("DATAIVA74TER", docDate);
-    set("DATADOC", c.documentDate);
+    set("DATADOC", longStoredDate(c.documentDate));
     set("CODICE_CF", c.codcf);
     set("NOMINATIVO", c.partyName);
     set("ESTERO", fieldOf(doc, "ESTERO").toInt());

@@ -1,6 +1,7 @@
 // Stage 1 of an invoice entry's completion: the document's rows grouped by VAT code and by
 // account, stamp duty and expenses placed, and the entry's VAT register rows rewritten.
 #include "accounting/engine/InvoiceCompletionState.h"
+#include "core/DateTexts.h"
 #include "core/GlobalCurrency.h"
 #include "core/Rounding.h"
 #include "documents/engine/DocumentTotals.h"
@@ -163,7 +164,7 @@ void writeVatRegisterRows(Completion &c)
     c.nonDeductibleVat = 0;
     c.vat[0].taxable += c.contribution;
     const bool takingsRegister = c.registerType == QLatin1String("C") && c.causal != 33 && c.causal != 34;
-    const QString date = c.causal == 9 ? c.entryDate : textOf(c.document, "DATAREG");
+    const QString date = c.causal == 9 ? c.entryDate : longStoredDate(textOf(c.document, "DATAREG"));
     // the rows in the order of their groups, written together at the end
     QList<QVariantList> rows;
     for (int i = 0; i < int(c.vat.size()); ++i) {

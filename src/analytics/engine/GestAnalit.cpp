@@ -2,6 +2,7 @@
 
 #include "core/AmountSpread.h"
 #include "core/DataAccess.h"
+#include "core/DateTexts.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalSession.h"
@@ -398,7 +399,9 @@ int GestAnalit(short mode, db::Connection &journal, const db::RecordsetPtr &head
         }
 
         section = engineSection + QStringLiteral("Editing Movement ...");
-        const QString dataReg = header->value(QStringLiteral("DATAREG")).toString().trimmed();
+        // the movement keeps its dates in six digits, as the window writes them
+        const QString dataReg = shortStoredDate(header->value(QStringLiteral("DATAREG")).toString().trimmed());
+        const QVariant dataDoc = shortStoredDateValue(header->value(QStringLiteral("DATADOC")));
         double total = 0;
         for (const MovementLine &line : lines)
             total += line.amount;
@@ -409,7 +412,7 @@ int GestAnalit(short mode, db::Connection &journal, const db::RecordsetPtr &head
                                           header->value(QStringLiteral("CODICE_CF")),
                                           header->value(QStringLiteral("NOMINATIVO")),
                                           documentNumber(header->value(QStringLiteral("NUMDOC"))),
-                                          header->value(QStringLiteral("DATADOC")),
+                                          dataDoc,
                                           ArrotDec(total)};
         // the lines' columns; a line's values are those of `lineValues`, after its movement's number
         const QStringList lineColumns = {

@@ -1,5 +1,6 @@
 #include "articles/engine/LastSalePrices.h"
 
+#include "core/DateTexts.h"
 #include "core/ErrorBox.h"
 #include "core/GlobalOptions.h"
 #include "core/RecordLocks.h"
@@ -8,7 +9,6 @@
 #include "platform/db/DbError.h"
 #include "platform/db/OwnTransaction.h"
 #include "platform/db/Recordset.h"
-#include "platform/vb/Dates.h"
 
 #include <QHash>
 #include <algorithm>
@@ -62,10 +62,11 @@ void fillLastSale(db::Recordset &row, const LastSale &s)
     set("OPERATORE", s.user.trimmed());
 }
 
-// The sale date of a row ("dd-mm-yy"), for the order of its customer's and article's rows.
+// The sale date of a row ("dd-mm-yy", "mm-dd-yy" for "US"), for the order of its customer's and
+// article's rows: read in the installation's order.
 QDate lastSaleDate(const QVariant &text)
 {
-    return vb::dateFromStoredText(text.toString().remove(u'-'), vb::Locale::italian()).value_or(QDate());
+    return dateOfStoredText(text.toString().remove(u'-')).value_or(QDate());
 }
 
 } // namespace

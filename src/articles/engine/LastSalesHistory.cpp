@@ -1,11 +1,11 @@
 #include "articles/engine/LastSalesHistory.h"
 
 #include "articles/engine/LastSalePrices.h"
+#include "core/DateTexts.h"
 #include "platform/db/Connection.h"
-#include "platform/db/DateText.h"
 #include "platform/db/Recordset.h"
 
-#include <QDateTime>
+#include <QDate>
 #include <QList>
 #include <QStringList>
 #include <algorithm>
@@ -14,7 +14,7 @@ namespace
 {
 struct HistoryRow {
     qlonglong key = 0;
-    QDateTime date;      // invalid: no readable date
+    QDate date;          // invalid: no readable date
     qlonglong order = 0; // the row's place in the version order
 };
 } // namespace
@@ -30,8 +30,8 @@ int trimLastSalesHistory(db::Connection &connection, qlonglong customer, qlonglo
         for (qlonglong n = 0; !rs.Eof(); rs.MoveNext(), ++n) {
             HistoryRow row;
             row.key = rs.value(QStringLiteral("SQZ")).toLongLong();
-            // the sale's date is kept as "dd/mm/yy" (or with dashes): always day first
-            if (const auto date = db::dateFromText(rs.value(QStringLiteral("DATA")).toString().trimmed(), 103))
+            // the sale's date is kept as "dd-mm-yy" ("mm-dd-yy" on a month-first installation)
+            if (const auto date = dateOfStoredText(rs.value(QStringLiteral("DATA")).toString()))
                 row.date = *date;
             row.order = n;
             rows << row;

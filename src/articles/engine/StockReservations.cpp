@@ -1,13 +1,12 @@
 #include "articles/engine/StockReservations.h"
 
+#include "core/DateTexts.h"
 #include "core/ErrorBox.h"
-#include "core/GlobalLocale.h"
 #include "core/GlobalSession.h"
 #include "core/RecordLocks.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
-#include "platform/vb/Dates.h"
 
 #include <QDate>
 #include <QVariantList>
@@ -16,15 +15,12 @@
 namespace
 {
 
-// The delivery date of a reservation: a date text day first, or the working date when empty.
+// The delivery date of a reservation: a stored date text, read in the installation's order
+// (day first, month first for "US"), or the working date when empty.
 QVariant reservationDate(const QString &deliveryDate)
 {
     const QString digits = deliveryDate.trimmed();
-    std::optional<QDate> date;
-    if (digits.isEmpty())
-        date = vb::dateFromStoredText(GSession().DataLavoro, vb::Locale::forIso(GLocale().Iso));
-    else
-        date = vb::dateFromStoredText(digits, vb::Locale::italian());
+    const std::optional<QDate> date = dateOfStoredText(digits.isEmpty() ? GSession().DataLavoro : digits);
     if (!date)
         throw db::DbException(13, QStringLiteral("Data di consegna non valida: ") + deliveryDate,
                               QStringLiteral("BlockDB0"));

@@ -9,6 +9,7 @@
 #include "core/ProgramTexts.h"
 #include "core/RecordLocks.h"
 #include "core/RoutineBoundary.h"
+#include "core/StoredNumbers.h"
 #include "core/windows/frmVAgend.h"
 #include "platform/db/FieldType.h"
 #include "platform/ui/ControlError.h"
@@ -113,14 +114,15 @@ QStringList displayLines(QTextEdit *box)
     return lines;
 }
 
-// A value for a field of the rows: a number written into a text field becomes its text.
+// A value for a field of the rows: a number written into a text field (a job line's VAT rate)
+// becomes its stored text, the same on every installation.
 QVariant valueFor(db::Field field, const QVariant &value)
 {
     if (db::isTextType(field.Type()) && !value.isNull() && value.typeId() != QMetaType::QString) {
         bool numeric = false;
         const double number = value.toDouble(&numeric);
         if (numeric)
-            return vb::CStr(number);
+            return storedNumberText(number);
     }
     return value;
 }

@@ -9,6 +9,7 @@
 #include "core/ProgramTexts.h"
 #include "core/Rounding.h"
 #include "core/RoutineBoundary.h"
+#include "core/StoredNumbers.h"
 #include "documents/engine/DocumentFieldCopies.h"
 #include "documents/engine/VatAmounts.h"
 #include "platform/ui/Prompt.h"
@@ -278,7 +279,8 @@ bool CalcTotMov1(const db::RecordsetPtr &header, const db::RecordsetPtr &rows, d
                 if (slot < 0)
                     throw TotalsRefused{};
                 table.code[slot] = code;
-                table.rate[slot] = numberAt(rateColumn);
+                // a rate kept as text ("10.5", or "10,5" as an earlier version wrote it)
+                table.rate[slot] = storedNumber(valueAt(rateColumn));
                 if (costMode && processing)
                     table.processing[slot] += amount;
                 else
@@ -494,7 +496,8 @@ void CalcTotMovRR(int mode, const db::RecordsetPtr &row, double quantity, bool l
             if (divisor != 0)
                 (*row)[QStringLiteral("PREZZ_SCONT")].setValue(ArrotDec(amount / divisor, decimals));
         }
-        (*row)[QStringLiteral("PREZZ_IVATO")].setValue(CalcTotIvato(0, amount, numberOf(row, "CODICE_IVA"), decimals));
+        (*row)[QStringLiteral("PREZZ_IVATO")].setValue(
+            CalcTotIvato(0, amount, storedNumber(fieldOf(row, "CODICE_IVA")), decimals));
         (*row)[QStringLiteral("PREZZ_SCRC")].setValue(ArrotDec(amount - quantity * purchase, decimals));
         (*row)[QStringLiteral("PREZZ_ORIG")].setValue(purchase);
     });

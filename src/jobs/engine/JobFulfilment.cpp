@@ -6,6 +6,7 @@
 #include "articles/engine/FulfilmentStockSteps.h"
 #include "core/DataAccess.h"
 #include "core/DatabaseServices.h"
+#include "core/DateTexts.h"
 #include "core/ErrorBox.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalFolders.h"
@@ -74,18 +75,11 @@ QString fulfilmentTableOf(const QString &catalogue, const QString &table)
     return catalogueOfFile(fulfilmentCatalogueFile(catalogue)) + QStringLiteral(".dbo.") + table;
 }
 
-// A document date ("150326", "15-03-26", "15032026") as a date; invalid when it is none.
+// A document date ("150326", "15-03-26", "15032026"; month first for "US") as a date, read in
+// the installation's order; invalid when it is none.
 QDate fulfilmentDateOf(const QString &text)
 {
-    QString digits;
-    for (const QChar c : text)
-        if (c.isDigit())
-            digits += c;
-    if (digits.size() == 6)
-        return QDate(2000 + digits.mid(4, 2).toInt(), digits.mid(2, 2).toInt(), digits.left(2).toInt());
-    if (digits.size() == 8)
-        return QDate(digits.mid(4, 4).toInt(), digits.mid(2, 2).toInt(), digits.left(2).toInt());
-    return {};
+    return dateOfStoredText(text).value_or(QDate());
 }
 
 void fulfilmentSetIfPresent(db::Recordset &record, const QString &field, const QVariant &value)

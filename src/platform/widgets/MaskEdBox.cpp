@@ -80,6 +80,9 @@ namespace
 // The field's value as the box last showed it.
 const char *const storedTextProperty = "zavroStoredText";
 
+// The separators a user types between the day, the month and the year of a date.
+const QString dateSeparators = QStringLiteral("/-.");
+
 // The old control's length of a box without a mask.
 constexpr int defaultMaxLength = 64;
 
@@ -239,9 +242,14 @@ void MaskEdBox::mousePressEvent(QMouseEvent *event)
     }
 }
 
+bool MaskEdBox::isDateBox() const
+{
+    return isDateTextPattern(mask_) || mask_ == QLatin1String("##/##/##");
+}
+
 void MaskEdBox::keyPressEvent(QKeyEvent *event)
 {
-    if (!isDateTextPattern(mask_)) {
+    if (!isDateBox()) {
         QLineEdit::keyPressEvent(event);
         return;
     }
@@ -251,6 +259,11 @@ void MaskEdBox::keyPressEvent(QKeyEvent *event)
         return;
     }
     const QString typed = event->text();
+    if (typed.size() == 1 && dateSeparators.contains(typed.at(0))) {
+        typeDateSeparator();
+        event->accept();
+        return;
+    }
     if (typed.size() == 1 && typed.at(0).isDigit() && !hasSelectedText() && cursorPosition() >= displayText().size()) {
         typePastDateBox(typed.at(0));
         event->accept();
@@ -260,6 +273,31 @@ void MaskEdBox::keyPressEvent(QKeyEvent *event)
     if (!typed.isEmpty() || event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete)
         digitsPastDateBox_.clear();
     QLineEdit::keyPressEvent(event);
+}
+
+void MaskEdBox::typeDateSeparator()
+{
+    // a separator after the year's digits typed past the box's end ends no part
+    if (!digitsPastDateBox_.isEmpty() || hasSelectedText())
+        return;
+    QString shown = displayText();
+    const int at = cursorPosition();
+    int start = at, end = at;
+    while (start > 0 && !literal_.value(start - 1, true))
+        --start;
+    while (end < shown.size() && !literal_.value(end, true))
+        ++end;
+    // one digit typed into a part of two that another part follows: a one-digit day or month
+    if (at - start != 1 || end - start != 2 || end >= shown.size() || !shown.at(start).isDigit())
+        return;
+    shown[start + 1] = shown.at(start);
+    shown[start] = u'0';
+    setText(shown);
+    int next = end;
+    while (next < shown.size() && literal_.value(next, false))
+        ++next;
+    setCursorPosition(next);
+    dataChanged_ = true;
 }
 
 void MaskEdBox::typePastDateBox(QChar digit)
@@ -299,7 +337,7 @@ void MaskEdBox::pasteIntoDateBox()
 
 void MaskEdBox::contextMenuEvent(QContextMenuEvent *event)
 {
-    if (!isDateTextPattern(mask_)) {
+    if (!isDateBox()) {
         QLineEdit::contextMenuEvent(event);
         return;
     }

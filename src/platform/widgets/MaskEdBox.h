@@ -26,6 +26,12 @@
 // for 2026); any other year typed so (1926, or one, three or more digits past the end) empties
 // the box's year, so that the box holds no date and its check refuses it. A box never keeps
 // a year other than the one typed.
+//
+// A date box ("##-##-##", "##/##/##") reads a date typed with separators ("/", "-" or ".")
+// in its own order, the installation's: a day or month typed with one digit and followed by a
+// separator takes its leading zero and the box goes on to the next part ("1/5/2027" shows
+// "01-05-27"); after a part of two digits the separator is the one the box shows. Pasted text
+// goes in as typed.
 
 #include "platform/widgets/DataControl.h"
 
@@ -89,6 +95,10 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    // A box of a date: "##-##-##", "0#-##-##" or "##/##/##".
+    bool isDateBox() const;
+    // A separator typed into a date box (see above).
+    void typeDateSeparator();
     // A digit typed past the end of a six-digit date box (see above).
     void typePastDateBox(QChar digit);
     // Empties the year of a date box that was typed past its end with no year the box keeps.

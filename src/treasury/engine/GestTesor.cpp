@@ -1,6 +1,7 @@
 #include "treasury/engine/GestTesor.h"
 
 #include "core/DataAccess.h"
+#include "core/DateTexts.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
@@ -359,7 +360,10 @@ int GestTesor(short mode, db::Connection &journal, const db::RecordsetPtr &heade
         if (!numDoc.isNull() && vb::Format(numDoc.toDouble()).trimmed() != QLatin1String("0"))
             documentText = DizionMsg(1015) + u' ' + vb::Format(numDoc.toDouble()) + u' ' + DizionMsg(942) + u' ' +
                            shownDate(header->value(QStringLiteral("DATADOC")));
-        const QString dataReg = header->value(QStringLiteral("DATAREG")).toString().trimmed();
+        // the movements keep their dates in six digits, as the window writes them; the entry's
+        // registration date is the movement's date, value date and registration date alike
+        const QString dataReg = shortStoredDate(header->value(QStringLiteral("DATAREG")).toString().trimmed());
+        const QVariant dataDoc = shortStoredDateValue(header->value(QStringLiteral("DATADOC")));
         const QString valuta = header->value(QStringLiteral("VALUTA")).toString().left(15).trimmed();
         const QString party = header->value(QStringLiteral("NOMINATIVO")).toString().left(20);
 
@@ -424,7 +428,7 @@ int GestTesor(short mode, db::Connection &journal, const db::RecordsetPtr &heade
                                       dataReg,
                                       dataReg,
                                       dataReg,
-                                      header->value(QStringLiteral("DATADOC")),
+                                      dataDoc,
                                       numDoc,
                                       causal.number,
                                       causal.name,

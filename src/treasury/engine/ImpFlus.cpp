@@ -4,6 +4,7 @@
 
 #include "accounting/engine/terms/DueDates.h"
 #include "core/DataAccess.h"
+#include "core/DateTexts.h"
 #include "core/ErrorBox.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
@@ -532,11 +533,10 @@ void ForecastRebuild::documentRows(const ResultRows &rows, const DocumentSource 
                            shifts.extraDays);
             Movement m;
             m.direction = QString::fromLatin1(kind.direction);
-            // a date kept in another form than the stored digits is written in their form
-            const bool digits =
-                std::all_of(movementDate.cbegin(), movementDate.cend(), [](QChar c) { return c.isDigit(); });
-            m.DATA = digits ? movementDate : dueDateText(*base);
-            m.DATADOC = documentDate;
+            // the movement keeps its dates in six digits whatever form the source keeps (the
+            // journal's eight digits, a date with separators)
+            m.DATA = dueDateText(*base);
+            m.DATADOC = journal ? shortStoredDate(documentDate) : documentDate;
             m.NUMDOC = journal ? QVariant(vb::Val(document.toString())) : document;
             m.TOTSALDO = total;
             m.NOMIN_CF = journal ? rows.at(r, "NOMINATIVO") : rows.at(r, "NOMIN_CF");
@@ -555,7 +555,7 @@ void ForecastRebuild::documentRows(const ResultRows &rows, const DocumentSource 
             for (int k = 1; k <= n; ++k) {
                 m.DATAV = dueDateText(due);
                 m.amount = k < n ? amount : ArrotDec(total - written, int(g_.NumDec));
-                write(m, note, document.toString().trimmed(), m.DATADOC, k, type);
+                write(m, note, document.toString().trimmed(), documentDate, k, type);
                 written += amount;
                 if (k == 1 && t->IVA1RATA)
                     amount -= vat;

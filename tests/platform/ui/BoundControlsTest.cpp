@@ -201,6 +201,37 @@ TEST(MaskEdBox, AFourDigitYearIsKeptInTwoDigitsOrTheBoxHoldsNoYear)
     EXPECT_EQ(box.ClipText(), QStringLiteral("031626"));
 }
 
+TEST(MaskEdBox, ADateTypedWithSeparatorsFillsEachPartWithItsOneOrTwoDigits)
+{
+    const struct {
+        const char *typed;
+        const char *clip;
+    } cases[] = {
+        {"1/5/2027", "010527"},   {"5.1.27", "050127"},    {"12/5/26", "120526"},   {"1-12-2026", "011226"},
+        {"01/05/2027", "010527"}, {"1/5/1926", "0105"},    {"31.1.2026", "310126"}, {"1//5", "015"},
+        {"1/5/7", "01057"},       {"1/5/2027/", "010527"},
+    };
+    for (const char *mask : {"##-##-##", "##/##/##"})
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(mask) + " " + c.typed);
+            MaskEdBox box;
+            box.setMask(QString::fromLatin1(mask));
+            keyInAndLeave(&box, QString::fromLatin1(c.typed));
+            EXPECT_EQ(box.ClipText(), QString::fromLatin1(c.clip));
+        }
+    // a box that shows a date, clicked at its start and typed over: the one digit typed before a
+    // separator is the part's
+    MaskEdBox box;
+    box.setMask(QStringLiteral("##-##-##"));
+    box.setText(QStringLiteral("161226"));
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(&box, &in);
+    box.setCursorPosition(0);
+    typeKeys(&box, QStringLiteral("3/"));
+    EXPECT_EQ(box.Text(), QStringLiteral("03-12-26"));
+    EXPECT_EQ(box.cursorPosition(), 3);
+}
+
 TEST(MaskEdBox, BoundBoxShowsTheFieldAndWritesItBackWhenLeft)
 {
     DataControl data;
