@@ -14,8 +14,6 @@
 #include "platform/db/DbError.h"
 #include "platform/db/ReadAhead.h"
 #include "platform/db/Session.h"
-#include "platform/vb/Dates.h"
-#include "platform/vb/Locale.h"
 #include "platform/vb/Numbers.h"
 #include "treasury/engine/BankCostKinds.h"
 
@@ -97,6 +95,13 @@ QString maskedDate(const QVariant &text)
     if (digits.size() % 2 == 1)
         digits.prepend(u'0');
     return digits.left(2) + u'-' + digits.mid(2, 2) + u'-' + digits.mid(4);
+}
+
+// An instalment's due date: a date value, or a date text an earlier version kept in its place,
+// read in the installation's order; invalid when it is neither.
+QDate instalmentDueDate(const QVariant &due)
+{
+    return due.typeId() == QMetaType::QString ? dateOfStoredText(due.toString()).value_or(QDate()) : due.toDate();
 }
 
 // A payment term (VARIE tbPagam) as the rebuild uses it.
@@ -466,7 +471,6 @@ void ForecastRebuild::documentRows(const ResultRows &rows, const DocumentSource 
 {
     const SourceKind &kind = source.kind;
     const bool journal = source.amounts == Amounts::JournalTotals;
-    const vb::Locale locale = vb::Locale::forIso(g_.Iso);
     const QString note = noteText(kind.noteMessage);
     readSubjects(source.subjectTable, rows);
     QSet<QString> documentsSeen;
@@ -515,8 +519,8 @@ void ForecastRebuild::documentRows(const ResultRows &rows, const DocumentSource 
             movementDate = rows.at(r, "DATACONS").toString().trimmed();
         const int n = t->NUMERO_RATE;
         if (n > 0) {
-            // the date function reads six- and eight-character dates alike
-            const std::optional<QDate> base = vb::dateFromStoredText(movementDate, locale);
+            // the date function reads six- and eight-character dates alike, in the installation's order
+            const std::optional<QDate> base = dateOfStoredText(movementDate);
             if (!base)
                 throw db::DbException(db::adErrGeneralFailure,
                                       QStringLiteral("Invalid date '%1' (%2 %3)")
@@ -584,10 +588,7 @@ void ForecastRebuild::scheduleRows(const ResultRows &rows, bool customers)
         m.DATA = rows.at(r, "DATA").toString().trimmed();
         m.DATADOC = m.DATA;
         m.NUMDOC = rows.at(r, "NUMERO");
-        const QVariant due = rows.at(r, "DATA_SCAD");
-        const QDate dueDate = due.typeId() == QMetaType::QString
-                                  ? vb::dateFromStoredText(due.toString()).value_or(QDate())
-                                  : due.toDate();
+        const QDate dueDate = instalmentDueDate(rows.at(r, "DATA_SCAD"));
         m.DATAV = dueDate.isValid() ? dueDateText(dueDate) : QString();
         m.bank = bankFor(rows.at(r, "BANCAINC"));
         const double amount = rows.at(r, "TOTXXX").toDouble();
@@ -636,10 +637,7 @@ void ForecastRebuild::jobInstalments(const ResultRows &rows)
         m.direction = QStringLiteral("E");
         m.amount = total;
         m.TOTSALDO = total;
-        const QVariant due = rows.at(r, "DATA_SCAD");
-        const QDate dueDate = due.typeId() == QMetaType::QString
-                                  ? vb::dateFromStoredText(due.toString()).value_or(QDate())
-                                  : due.toDate();
+        const QDate dueDate = instalmentDueDate(rows.at(r, "DATA_SCAD"));
         m.DATAV = dueDate.isValid() ? dueDateText(dueDate) : QString();
         m.DATA = rows.at(r, "DATA").toString().trimmed();
         m.DATADOC = m.DATA;
