@@ -1,6 +1,7 @@
 #include "core/DateTexts.h"
 
 #include "core/GlobalLocale.h"
+#include "platform/db/DateText.h"
 #include "platform/vb/Dates.h"
 #include "platform/vb/Locale.h"
 
@@ -60,4 +61,18 @@ QString longStoredDate(const QString &text)
 QVariant shortStoredDateValue(const QVariant &value)
 {
     return value.isNull() ? value : QVariant(shortStoredDate(value.toString()));
+}
+
+QString styleDateText(const QDate &date, int style)
+{
+    // the styles from 100 write the year in four digits, the others in two
+    const QString year = style >= 100 ? QStringLiteral("yyyy") : QStringLiteral("yy");
+    switch (db::dateOrderOfStyle(style)) {
+    case vb::DateOrder::DayFirst:
+        return date.toString(QStringLiteral("dd/MM/") + year);
+    case vb::DateOrder::YearFirst:
+        return date.toString(year + QStringLiteral("/MM/dd"));
+    default:
+        return date.toString(QStringLiteral("MM/dd/") + year);
+    }
 }

@@ -27,3 +27,8 @@ QString shortStoredDate(const QString &text);
 QString longStoredDate(const QString &text);
 // A field's date value in the six-digit stored form; Null stays Null.
 QVariant shortStoredDateValue(const QVariant &value);
+
+// A date as a statement's CONVERT(datetime, ?, style) reads it: day, month and year with
+// slashes in the order of the server's date style (StileDataSql; from 100 with a four-digit
+// year), whatever the pattern the dates are shown with.
+QString styleDateText(const QDate &date, int style);

@@ -1,6 +1,7 @@
 #include "lookup/frmSqlM.h"
 
 #include "core/DataAccess.h"
+#include "core/DateTexts.h"
 #include "core/ErrorBox.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalLocale.h"
@@ -19,8 +20,6 @@
 #include "lookup/engine/PartySearchText.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
-#include "platform/vb/Dates.h"
-#include "platform/vb/Format.h"
 #include "platform/vb/Numbers.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataCombo.h"
@@ -379,9 +378,10 @@ bool frmSqlM::Costruisci()
     atRoutineExitOrEarlyReturn(QString(), [&] {
         const QString from = sqlMTyped(MaskEdBox2);
         const QString to = sqlMTyped(MaskEdBox4);
-        const auto fromDate = vb::dateFromStoredText(from);
+        // the dates are typed in the installation's order
+        const auto fromDate = dateOfStoredText(from);
         // an empty "to" box closes the range on the "from" date, as leaving the "from" box fills it
-        const auto toDate = to.isEmpty() ? fromDate : vb::dateFromStoredText(to);
+        const auto toDate = to.isEmpty() ? fromDate : dateOfStoredText(to);
         if (!from.isEmpty() && !to.isEmpty() && fromDate && toDate && *fromDate > *toDate) {
             ui::MsgBox(DizionMsg(268), ui::vbInformation);
             return false;
@@ -438,8 +438,9 @@ bool frmSqlM::Costruisci()
             const QString between = QStringLiteral("CONVERT(datetime, ") + field + QStringLiteral(", ") + style +
                                     QStringLiteral(") BETWEEN CONVERT(datetime, ?, ") + style +
                                     QStringLiteral(") AND CONVERT(datetime, ?, ") + style + u')';
-            const QVariantList dates{vb::Format(*fromDate, GLocale().FmtDataSep),
-                                     vb::Format(*toDate, GLocale().FmtDataSep)};
+            // written in the order the style reads them
+            const QVariantList dates{styleDateText(*fromDate, GLocale().StileDataSql),
+                                     styleDateText(*toDate, GLocale().StileDataSql)};
             if (!Opt13->isChecked() && Check1->isChecked())
                 s.add(rowsIn + QStringLiteral(" WHERE DATACONS IS NOT NULL AND ") + between + u')', dates);
             else

@@ -7,6 +7,7 @@
 #include "core/windows/WindowFrame.h"
 #include "lookup/frmSqlM.h"
 #include "platform/widgets/DataCombo.h"
+#include "support/UserTyping.h"
 
 namespace
 {
@@ -259,5 +260,66 @@ TEST_F(ConditionsTest, DatesCompareAsDatesOnTheEngine)
     EXPECT_EQ(r.cells[0].toInt(), 9001);
     EXPECT_EQ(r.cells[1].toInt(), 9003);
 }
+
+// The dates of the search conditions typed as the installation's users write them, with the
+// installation file read as the program reads it: on the demonstration's sale invoices, 10 to
+// 20 February 2026 holds those of the 11th, 14th, 17th and 20th; a range typed backwards is
+// refused.
+struct SearchCountry {
+    const char *code;
+    const char *from, *to; // 10 and 20 February 2026, as typed
+};
+
+void PrintTo(const SearchCountry &country, std::ostream *out)
+{
+    *out << country.code;
+}
+
+class SearchDatesTest : public LookupTest, public ::testing::WithParamInterface<SearchCountry>
+{
+protected:
+    QString installationCountry() const override { return QString::fromLatin1(GetParam().code); }
+    void SetUp() override
+    {
+        LookupTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        readInstallationFile();
+    }
+};
+
+TEST_P(SearchDatesTest, TypedDatesAreReadInTheInstallationsOrder)
+{
+    const SearchCountry &c = GetParam();
+    frmSqlM dialog;
+    dialog.SpcTB = QStringLiteral("FV26");
+    dialog.Opt13->setChecked(true); // the documents' dates
+    typeAndLeave(dialog.MaskEdBox2, QString::fromLatin1(c.from));
+    typeAndLeave(dialog.MaskEdBox4, QString::fromLatin1(c.to));
+    ASSERT_TRUE(dialog.Costruisci()) << unexpectedBoxes->describe().toStdString();
+    const QString condition = windowTag(dialog.ActiveBarPrc);
+    ASSERT_TRUE(condition.contains("BETWEEN")) << condition.toStdString();
+    const db::QueryResult r =
+        session(QStringLiteral("DITTE\\DITTA001\\FATTURE.mdf"))
+            ->execute("SELECT NUMERO FROM tbMovFV26 WHERE " + condition + " ORDER BY NUMERO", dialog.Parametri);
+    QList<int> numbers;
+    for (const QVariant &n : r.cells)
+        numbers << n.toInt();
+    EXPECT_EQ(numbers, (QList<int>{4, 5, 6, 7, 13, 14, 15, 16}));
+
+    typeAndLeave(dialog.MaskEdBox2, QString::fromLatin1(c.to));
+    typeAndLeave(dialog.MaskEdBox4, QString::fromLatin1(c.from));
+    ui::TestPrompt prompt;
+    prompt.answer(ui::vbOK);
+    EXPECT_FALSE(dialog.Costruisci());
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(268)});
+}
+
+INSTANTIATE_TEST_SUITE_P(Countries, SearchDatesTest,
+                         ::testing::Values(SearchCountry{"IT", "100226", "200226"},
+                                           SearchCountry{"US", "021026", "022026"}),
+                         [](const ::testing::TestParamInfo<SearchCountry> &country) {
+                             return std::string(country.param.code);
+                         });
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "core/GlobalOptions.h"
 #include "core/GlobalReset.h"
 #include "core/GlobalSession.h"
+#include "core/InstallationFile.h"
 #include "core/Messages.h"
 #include "core/WorkingYearCurrency.h"
 #include "install/Installer.h"
@@ -238,6 +239,12 @@ void InstallationTest::openDemoWorkingDay(const QString &yearTables)
     if (!yearTables.isEmpty())
         GSession().AnnoTab = yearTables;
     loadDemoCompanyOptions();
+}
+
+void InstallationTest::readInstallationFile()
+{
+    QString serverPC, sqlServer, tipoAut, utenteDB, passwordDB, unitaDati = GFolders().UnitaDati;
+    ASSERT_EQ(VerifFileConf(QString(), serverPC, sqlServer, tipoAut, utenteDB, passwordDB, unitaDati), -1);
 }
 
 void InstallationTest::loadDemoCompanyOptions()

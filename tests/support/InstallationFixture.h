@@ -45,6 +45,10 @@ protected:
     // company's options as the login loads them.
     // Fails the test when the catalogue cannot be opened.
     void openDemoWorkingDay(const QString &yearTables = QStringLiteral("26"));
+    // The installation file read as the program reads it at start-up: line 8's country gives
+    // the order of the stored dates, the server's date style, the pattern of separated dates
+    // and the user's dictionary. Fails the test when the file is refused.
+    void readInstallationFile();
     // The demonstration company's options and its working year's currency and VAT, loaded as
     // the login loads them (openDemoWorkingDay does it).
     void loadDemoCompanyOptions();
