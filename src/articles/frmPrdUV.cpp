@@ -4,6 +4,7 @@
 #include "articles/engine/LastSalesHistory.h"
 #include "articles/frmSeekA.h"
 #include "core/DataAccess.h"
+#include "core/DateTexts.h"
 #include "core/ErrorBox.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalCurrency.h"
@@ -287,7 +288,8 @@ void frmPrdUV::searchBoxChanged(ui::MaskEdBox *box)
 
 void frmPrdUV::VerifDataUV(ui::MaskEdBox *box)
 {
-    if (!box->text().trimmed().isEmpty() && VerifData(*box, 0, 0, -1) != 0)
+    // a refused date ends here (VerifData answers 0); an accepted one searches
+    if (!box->text().trimmed().isEmpty() && VerifData(*box, 0, 0, -1) == 0)
         return;
     VerSql();
 }
@@ -318,8 +320,9 @@ void frmPrdUV::VerSql()
             values << first + u'%';
             values += restValues;
         }
-        const std::optional<QDate> from = vb::dateFromStoredText(MaskEdBox1->text().trimmed().remove(u'-'));
-        const std::optional<QDate> to = vb::dateFromStoredText(MaskEdBox2->text().trimmed().remove(u'-'));
+        // the dates as typed, in the installation's order
+        const std::optional<QDate> from = dateOfStoredText(MaskEdBox1->text().trimmed().remove(u'-'));
+        const std::optional<QDate> to = dateOfStoredText(MaskEdBox2->text().trimmed().remove(u'-'));
         if (!MaskEdBox1->text().trimmed().isEmpty() && !MaskEdBox2->text().trimmed().isEmpty() && from && to) {
             terms << prdUVSaleDate(4) + QStringLiteral(" BETWEEN ? AND ?");
             values << *from << *to;
