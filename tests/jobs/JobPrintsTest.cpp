@@ -1,4 +1,4 @@
-// The jobs window's print command on the demonstration job 9105: the print-choice dialog with
+// The jobs window's print command on the demonstration job 1: the print-choice dialog with
 // the job options of the card, the job on its designed layout to PDF through the print
 // dialog, and the options whose reports are not defined yet.
 #include "jobs/StampaComm.h"
@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 class JobPrintsTest : public JobsTest
@@ -52,7 +53,7 @@ TEST_F(JobPrintsTest, StampaDocumentoOnTheCardPrintsTheJobToPdf)
     ui::TestPrompt prompt;
     frmComm *w = clickJobs();
     ASSERT_TRUE(w) << prompt.describe().toStdString();
-    const int job = scalar(commesse(), QStringLiteral("SELECT NUMERO_DOC FROM tbCom26 WHERE NUMERO = 9105")).toInt();
+    const int job = scalar(commesse(), QStringLiteral("SELECT NUMERO_DOC FROM tbCom26 WHERE NUMERO = 1")).toInt();
     moveTo(w->DatMov, QStringLiteral("NUMERO_DOC"), job);
     w->SSTab1->setCurrentIndex(1);
 
@@ -77,8 +78,9 @@ TEST_F(JobPrintsTest, StampaDocumentoOnTheCardPrintsTheJobToPdf)
             {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     p.waitForFinished(30000);
     const QString text = QString::fromUtf8(p.readAllStandardOutput());
-    for (const char *expected :
-         {"COMMESSA", "9105", "03/04/2026", "IMPIANTO DI AERAZIONE", "8.000,00", "10.000,00", "2.200,00", "12.200,00"})
+    // the job's number under the title, before its date: the number its card shows
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("COMMESSA\\s+1 +03/04/2026")))) << text.toStdString();
+    for (const char *expected : {"IMPIANTO DI AERAZIONE", "8.000,00", "10.000,00", "2.200,00", "12.200,00"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
     EXPECT_TRUE(prompt.failures().isEmpty());
 
@@ -93,9 +95,9 @@ TEST_F(JobPrintsTest, StampaDocumentoOnTheCardPrintsTheJobToPdf)
     const QList<frmSttpV *> viewers = openViewers();
     ASSERT_EQ(viewers.size(), 1) << prompt.describe().toStdString();
     const QString pages = viewers[0]->pages().toText();
-    EXPECT_TRUE(pages.contains(QStringLiteral("Commessa: 9105 - 03/04/2026"))) << pages.toStdString();
+    EXPECT_TRUE(pages.contains(QStringLiteral("Commessa: 1 - 03/04/2026"))) << pages.toStdString();
     EXPECT_TRUE(pages.contains(QStringLiteral("10.000,00")));
-    EXPECT_FALSE(pages.contains(QStringLiteral("Commessa: 1 -")));
+    EXPECT_FALSE(pages.contains(QStringLiteral("Commessa: 2 -")));
     closeViewers();
 
     // "Testata e Note": the job's notes print as typed, apostrophes included, in lines of at
@@ -112,8 +114,8 @@ TEST_F(JobPrintsTest, StampaDocumentoOnTheCardPrintsTheJobToPdf)
     const QString notePages = notes[0]->pages().toText();
     EXPECT_TRUE(notePages.contains(QStringLiteral("\"Verificare l'impianto prima della consegna\"")))
         << notePages.toStdString();
-    EXPECT_TRUE(notePages.contains(QStringLiteral("Commessa: 9105 - 03/04/2026")));
-    EXPECT_FALSE(notePages.contains(QStringLiteral("Commessa: 1 -")));
+    EXPECT_TRUE(notePages.contains(QStringLiteral("Commessa: 1 - 03/04/2026")));
+    EXPECT_FALSE(notePages.contains(QStringLiteral("Commessa: 2 -")));
     closeViewers();
     EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
 
