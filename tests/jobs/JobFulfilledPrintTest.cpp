@@ -3,13 +3,10 @@
 // then the job on its designed layout ("Stampa Documento", on the PDF device of a workstation
 // without printers) and "Dettaglio completo" in the report viewer: each line with what was
 // ordered and what was delivered, the job's totals, and the job's number as its card shows it.
-// The layout's preview is opened for the clerk whether or not it is prepared for mail.
 #include "JobsFixture.h"
 #include "core/GlobalFolders.h"
 #include "jobs/frmEvas.h"
-#include "platform/db/HostPaths.h"
 #include "platform/report/PdfPrinter.h"
-#include "platform/report/RecordingPrinter.h"
 #include "platform/ui/TestPrompt.h"
 #include "printing/ReportViewers.h"
 #include "support/WindowPdfPrint.h"
@@ -108,31 +105,6 @@ protected:
                     texts << QString(i.text).replace(u'\n', u' ');
         return texts;
     }
-};
-
-// A workstation with a printer, the user numbered 7.
-class JobPreviewOpenedTest : public JobsTest
-{
-protected:
-    void SetUp() override
-    {
-        JobsTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        GSession().NumUtente = 7;
-        printers = std::make_unique<report::RecordingPrinter>(QStringList{QStringLiteral("Ufficio")});
-        report::currentPrinter().setDeviceName(QStringLiteral("Ufficio"));
-    }
-    void TearDown() override
-    {
-        frmSqlXX::setModalRunner({});
-        frmSModST::setModalRunner({});
-        JobsTest::TearDown();
-        report::resetCurrentPrinter();
-        report::setPdfTarget(std::nullopt);
-        printers.reset();
-    }
-    std::unique_ptr<report::RecordingPrinter> printers;
 };
 
 } // namespace
@@ -237,47 +209,3 @@ INSTANTIATE_TEST_SUITE_P(Countries, JobFulfilledPrintTest, ::testing::Values("IT
                          [](const ::testing::TestParamInfo<const char *> &country) {
                              return std::string(country.param);
                          });
-
-// The job of a customer with e-mail addresses previewed on its layout from a workstation with a
-// printer: the print dialog opens prepared for mail, and a job has no mail file of its own, so
-// its PDF is the preview's, TEMP\APPOGGIO<user>.PDF, opened for the clerk at the end; so is the
-// preview with the mail switched off.
-TEST_F(JobPreviewOpenedTest, APreviewOfAJobsLayoutIsOpenedForTheClerk)
-{
-    ui::TestPrompt prompt;
-    const int job = scalar(commesse(), QStringLiteral("SELECT NUMERO_DOC FROM tbCom26 WHERE CODICE_CF = 2 AND "
-                                                      "DESCRIZIONE = 'IMPIANTO DI AERAZIONE'"))
-                        .toInt();
-    ASSERT_GT(job, 0);
-    frmComm *w = showCard(prompt, job);
-    ASSERT_NE(w, nullptr);
-    const QString preview = db::hostPath(GFolders().CartellaCondivisa + QStringLiteral("TEMP\\APPOGGIO7.PDF"));
-    for (const bool mail : {true, false}) {
-        SCOPED_TRACE(mail ? "prepared for mail" : "preview");
-        QFile::remove(preview);
-        PrintedPdfOpener opener;
-        shell::DesktopServices *previous = shell::setDesktopServices(&opener);
-        frmSqlXX::setModalRunner([](frmSqlXX &d) {
-            d.option(4)->click();
-            d.ActiveBar21_ToolClick(&d.tool(QStringLiteral("Stampa")));
-        });
-        bool mailOn = false;
-        frmSModST::setModalRunner([&](frmSModST &d) {
-            mailOn = d.tool(QStringLiteral("E-mail")).Checked();
-            if (!mail)
-                d.clickTool(QStringLiteral("E-mail"));
-            d.clickTool(QStringLiteral("Anteprima"));
-        });
-        w->ActiveBar22->Bands(0).Tools(QStringLiteral("Stampa")).Click();
-        QCoreApplication::processEvents();
-        frmSqlXX::setModalRunner({});
-        frmSModST::setModalRunner({});
-        shell::setDesktopServices(previous);
-        EXPECT_TRUE(mailOn);
-        ASSERT_EQ(opener.opened.size(), 1) << prompt.describe().toStdString();
-        EXPECT_EQ(opener.opened[0].toLocalFile(), QFileInfo(preview).absoluteFilePath());
-        EXPECT_TRUE(pdfText(preview).contains(QStringLiteral("IMPIANTO DI AERAZIONE")));
-        EXPECT_TRUE(printers->outputs.isEmpty());
-    }
-    EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
-}

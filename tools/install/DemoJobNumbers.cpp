@@ -1,6 +1,5 @@
 #include "install/DemoJobNumbers.h"
 
-#include "install/DemoCells.h"
 #include "platform/db/Session.h"
 
 #include <QSet>
