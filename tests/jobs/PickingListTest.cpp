@@ -90,12 +90,9 @@ protected:
     // The lists of the demonstration job, as the job window's "Lista Prelievo" opens them.
     frmLista *openFromJobWindow(ui::TestPrompt &prompt)
     {
-        if (!ApriGestComm(QStringLiteral("C"), 0, QStringLiteral("Commesse"), main.get(), QString(), QString()))
-            return nullptr;
-        frmComm *w = jobsWindow();
+        frmComm *w = showProductionCard(job);
         if (!w)
             return nullptr;
-        moveTo(w->DatMov, QStringLiteral("NUMERO_DOC"), job);
         ui::Tool &lists = w->ActiveBar23->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Lista Prelievo"));
         EXPECT_TRUE(lists.Enabled()) << prompt.describe().toStdString();
         lists.Click();
