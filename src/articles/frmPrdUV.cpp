@@ -33,6 +33,7 @@
 #include "printing/StampRpt.h"
 
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -170,11 +171,18 @@ frmPrdUV::frmPrdUV(QWidget *parent) : QDialog(parent)
     layout->addWidget(GridUV, 1);
     auto *panel = new QVBoxLayout(Frame1);
     panel->addWidget(DatUV);
-    auto *labels = new QHBoxLayout;
-    for (QLabel *l : {Label1, Label2, Label3, Label4, Label5, Label6})
-        labels->addWidget(l);
-    labels->addStretch(1);
-    labels->addWidget(Image1);
+    // the customer's name, address and contact on the left; the document, and the payment
+    // under it, on the right; shown as stored, never as markup
+    auto *labels = new QGridLayout;
+    int place = 0;
+    for (QLabel *label : {Label1, Label2, Label3, Label4, Label5, Label6}) {
+        label->setTextFormat(Qt::PlainText);
+        labels->addWidget(label, place % 3, place / 3);
+        ++place;
+    }
+    labels->setColumnStretch(0, 1);
+    labels->setColumnStretch(1, 1);
+    labels->addWidget(Image1, 0, 2, 3, 1);
     panel->addLayout(labels);
     layout->addWidget(Frame1);
     resize(ui::twipsToPixelsSize(14880, 9105));
