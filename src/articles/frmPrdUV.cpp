@@ -80,7 +80,7 @@ const PrdUVColumn prdUVColumns[] = {{"CODICE", "Codice", 1700},     {"DESCRIZION
                                     {"FATMLT2", "2° F.M.", 700},    {"FATMLT3", "3° F.M.", 700},
                                     {"PREZZ_VEND", "Totale", 1100}, {"QUANTITA", "Q.tà", 900},
                                     {"VAR", "Variante 1", 1100},    {"VAR1", "Variante 2", 1100},
-                                    {"DATA", "Data", 900},          {"PREZZ_ORIG", "Acquisto", 1100}};
+                                    {"DATA", "Data", 1100},         {"PREZZ_ORIG", "Acquisto", 1100}};
 
 bool prdUVBlank(const QVariant &value)
 {
