@@ -6,9 +6,11 @@
 #include "platform/report/PdfPrinter.h"
 #include "platform/ui/TestPrompt.h"
 #include "platform/vb/Format.h"
+#include "platform/widgets/MaskEdBox.h"
 #include "printing/ReportViewers.h"
 #include "support/WindowPdfPrint.h"
 
+#include <QComboBox>
 #include <QMap>
 #include <QRadioButton>
 #include <QRegularExpression>
