@@ -34,6 +34,7 @@
 #include "printing/StampRpt.h"
 
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -80,11 +81,21 @@ const PrdUVColumn prdUVColumns[] = {{"CODICE", "Codice", 1700},     {"DESCRIZION
                                     {"FATMLT2", "2° F.M.", 700},    {"FATMLT3", "3° F.M.", 700},
                                     {"PREZZ_VEND", "Totale", 1100}, {"QUANTITA", "Q.tà", 900},
                                     {"VAR", "Variante 1", 1100},    {"VAR1", "Variante 2", 1100},
-                                    {"DATA", "Data", 900},          {"PREZZ_ORIG", "Acquisto", 1100}};
+                                    {"DATA", "Data", 1100},         {"PREZZ_ORIG", "Acquisto", 1100}};
 
 bool prdUVBlank(const QVariant &value)
 {
     return value.isNull() || value.toString().trimmed().isEmpty();
+}
+
+// The rows of `statement` for one code, as the hidden data control `data` (the panel's
+// customer or payment) holds them.
+db::RecordsetPtr prdUVRead(ui::DataControl *data, const QString &statement, qlonglong code)
+{
+    auto rows = std::make_shared<db::Recordset>();
+    rows->Open(statement, data->ConnectionString(), db::adOpenKeyset, db::adLockReadOnly, {code});
+    data->setRecordset(rows);
+    return rows;
 }
 
 } // namespace
@@ -161,11 +172,18 @@ frmPrdUV::frmPrdUV(QWidget *parent) : QDialog(parent)
     layout->addWidget(GridUV, 1);
     auto *panel = new QVBoxLayout(Frame1);
     panel->addWidget(DatUV);
-    auto *labels = new QHBoxLayout;
-    for (QLabel *l : {Label1, Label2, Label3, Label4, Label5, Label6})
-        labels->addWidget(l);
-    labels->addStretch(1);
-    labels->addWidget(Image1);
+    // the customer's name, address and contact on the left; the document, and the payment
+    // under it, on the right; shown as stored, never as markup
+    auto *labels = new QGridLayout;
+    int place = 0;
+    for (QLabel *label : {Label1, Label2, Label3, Label4, Label5, Label6}) {
+        label->setTextFormat(Qt::PlainText);
+        labels->addWidget(label, place % 3, place / 3);
+        ++place;
+    }
+    labels->setColumnStretch(0, 1);
+    labels->setColumnStretch(1, 1);
+    labels->addWidget(Image1, 0, 2, 3, 1);
     panel->addLayout(labels);
     layout->addWidget(Frame1);
     resize(ui::twipsToPixelsSize(14880, 9105));
@@ -277,7 +295,74 @@ QString frmPrdUV::orderedStatement(const QString &condition) const
 
 void frmPrdUV::VisDati()
 {
-    // the customer panel belongs to the picker's pricing, which fills it
+    const bool hourglass = ui::isMousePointerHourglass();
+    ui::setMousePointerHourglass();
+    for (QLabel *label : {Label1, Label2, Label3, Label4, Label5, Label6})
+        label->clear();
+    atRoutineBoundary(QStringLiteral("Sect. VisDati()"), [&] {
+        if (!hasCurrentRow())
+            return;
+        const db::RecordsetPtr rs = DatUV->Recordset();
+        const qlonglong customer = rs->value(QStringLiteral("X_CODICE_CF")).toLongLong();
+        if (customer > 0) {
+            const db::RecordsetPtr party =
+                prdUVRead(DatCF,
+                          QStringLiteral("SELECT NOMINATIVO, CAP, INDIRIZZO, LOCALITA, PROVINCIA, PERS_RIF, TELEFONO "
+                                         "FROM tbClienti WHERE Codice = ?"),
+                          customer);
+            if (!party->Eof()) {
+                const auto text = [&](const char *field) { return party->value(QString::fromLatin1(field)); };
+                Label1->setText(text("NOMINATIVO").toString());
+                QString address;
+                if (!text("CAP").isNull())
+                    address += text("CAP").toString().trimmed() + u' ';
+                if (!text("INDIRIZZO").isNull())
+                    address += text("INDIRIZZO").toString().trimmed().left(20) + u' ';
+                if (!text("LOCALITA").isNull())
+                    address += text("LOCALITA").toString().trimmed().left(20);
+                if (!prdUVBlank(text("PROVINCIA")))
+                    address += QStringLiteral(" (") + text("PROVINCIA").toString().trimmed() + u')';
+                Label2->setText(address);
+                QString contact = text("PERS_RIF").toString().trimmed().left(20);
+                if (!prdUVBlank(text("TELEFONO")))
+                    contact += QStringLiteral(" - ") + text("TELEFONO").toString().trimmed().left(15);
+                Label3->setText(contact);
+            }
+        }
+        const qlonglong payment = rs->value(QStringLiteral("CODICE_PAG")).toLongLong();
+        if (payment > 0) {
+            const db::RecordsetPtr term =
+                prdUVRead(DatPagam, QStringLiteral("SELECT TIPO FROM tbPagam WHERE Codice_Pag = ?"), payment);
+            if (!term->Eof())
+                Label6->setText(term->value(QStringLiteral("TIPO")).toString());
+        }
+        const QVariant kind = rs->value(QStringLiteral("TIPODOC"));
+        if (!prdUVBlank(kind)) {
+            QString document = DizionMsg(1015) + u' ' + kind.toString().trimmed() + QStringLiteral("  ") +
+                               DizionMsg(952) + u' ' + rs->value(QStringLiteral("NUMDOC")).toString().trimmed();
+            if (!prdUVBlank(rs->value(QStringLiteral("DATA"))))
+                document += QStringLiteral(" - ") + rs->value(QStringLiteral("DATA")).toString().trimmed();
+            if (!rs->value(QStringLiteral("OPERATORE")).isNull())
+                document += QStringLiteral(" (") + rs->value(QStringLiteral("OPERATORE")).toString().trimmed() + u')';
+            Label4->setText(document);
+        }
+        // the headings and columns of the row's pricing mode; a user who may not see purchase
+        // prices never gets column 15
+        if (!GOptions().NoSconti)
+            for (int c : {5, 6})
+                GridUV->Columns(c).setVisible(true);
+        const bool discountRow = rs->value(QStringLiteral("RICARSCON")).toBool();
+        GridUV->Columns(3).setCaption(DizionMsg(discountRow ? 1114 : 1116));
+        GridUV->Columns(4).setCaption(DizionMsg(discountRow ? 1115 : 1117));
+        if (discountRow) {
+            GridUV->Columns(15).setVisible(!GOptions().NoPrezAcq);
+        } else {
+            for (int c : {5, 6})
+                GridUV->Columns(c).setVisible(false);
+        }
+    });
+    if (!hourglass)
+        ui::setMousePointerDefault();
 }
 
 void frmPrdUV::searchBoxChanged(ui::MaskEdBox *box)
@@ -614,11 +699,18 @@ void ElabArtMgUPV(frmPrdUV &w, int mode, QWidget *caller, bool ricarScon, short 
         if (GOptions().NoSconti)
             for (int c : {5, 6})
                 grid.Columns(c).setVisible(false);
-        grid.Columns(7).setLocked(GOptions().NoFatMlt > 1);
-        const bool factors = GOptions().NoFatMlt == 1 || GOptions().NoFatMlt == 4 || GOptions().NoFatMlt == 6;
-        for (int c : {7, 8, 9})
-            grid.Columns(c).setVisible(factors);
-        grid.Columns(15).setVisible(ricarScon);
+        // the factors: the first for every factor mode, the second and third where the mode
+        // keeps three
+        const int factorMode = GOptions().NoFatMlt;
+        grid.Columns(7).setLocked(factorMode > 1);
+        const bool oneFactor = factorMode == 1 || factorMode == 4 || factorMode == 6;
+        grid.Columns(7).setVisible(factorMode > 0);
+        for (int c : {8, 9})
+            grid.Columns(c).setVisible(factorMode > 0 && !oneFactor);
+        // the purchase price: never for a user who may not see purchase prices, nor in mark-up mode
+        grid.Columns(15).setVisible(ricarScon && !GOptions().NoPrezAcq);
+        QString allPrices;
+        GestNumDecD(grid, allPrices);
         ui::Band &band = w.ActiveBarPrc->Bands(QStringLiteral("Principale"));
         if (mode == 98 || mode == 99) {
             for (ui::MaskEdBox *box : {w.MaskEdBox52, w.MaskEdBox53, w.MaskEdBox1, w.MaskEdBox2})
@@ -626,7 +718,13 @@ void ElabArtMgUPV(frmPrdUV &w, int mode, QWidget *caller, bool ricarScon, short 
             grid.setAllowUpdate(false);
             for (int c : {1, 2})
                 grid.Columns(c).setVisible(false);
-            band.Tools(QStringLiteral("Cancella")).setCaption(DizionMsg(953));
+            // "Cancella" picks the current row
+            ui::Tool &pick = band.Tools(QStringLiteral("Cancella"));
+            pick.setToolTipText(QString());
+            pick.setCaption(DizionMsg(953));
+            pick.setStyle(ui::ToolStyleIconText);
+            IconList select{QStringLiteral("Cancella,Select")};
+            ActBarIco(w.ActiveBarPrc, QString(), select, 0);
             for (const char *hidden : {"Scarica", "Scarica Corrisp.", "Ins. Nomin.", "Nomin. Cli.", "Stampa"})
                 band.Tools(QString::fromLatin1(hidden)).setVisible(false);
             // nothing to pick for a data sheet, nor for a picker without a quantity
@@ -663,10 +761,17 @@ void ElabArtMgUPV(frmPrdUV &w, int mode, QWidget *caller, bool ricarScon, short 
             w.StrAdoCondition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + w.StrAdoCondition;
         const QString top =
             mode == 0 && GOptions().FastExe && GOptions().QrySel ? QStringLiteral("TOP(0) ") : QString();
-        if (ApriDBAdo(&w, w.DatCF, clienti, QStringLiteral("SELECT TOP(0) CODICE FROM tbClienti"), customers, rows) ==
-                0 &&
-            ApriDBAdo(&w, w.DatPagam, varie, QStringLiteral("SELECT TOP(0) CODICE_PAG FROM tbPagam"), payments, rows) ==
-                0 &&
+        // the panel's customer and payment are read again on their catalogues at each row
+        const auto panelData = [&](ui::DataControl *data, QString &catalogue, const QString &statement,
+                                   ConnectionPtr &panelConnection) {
+            db::RecordsetPtr empty;
+            if (ApriDBAdo(&w, data, catalogue, statement, panelConnection, empty) != 0)
+                return false;
+            data->setConnectionString(empty->ActiveConnectionString());
+            return true;
+        };
+        if (panelData(w.DatCF, clienti, QStringLiteral("SELECT TOP(0) CODICE FROM tbClienti"), customers) &&
+            panelData(w.DatPagam, varie, QStringLiteral("SELECT TOP(0) CODICE_PAG FROM tbPagam"), payments) &&
             ApriDBAdo(&w, w.DatUV, file, QStringLiteral("SELECT ") + top + w.orderedStatement(condition), connection,
                       rows, w.StrAdoValues) == 0) {
             // the searches re-read the list on the same catalogue

@@ -73,7 +73,8 @@ public:
     void InsNomin();
     // "Stampa": UltPVend.rpt, on the chosen customer when there is one.
     void StampaUltPVend();
-    // The customer panel of the current row; the picker's pricing fills it.
+    // The panel of the current row: its customer, payment and document (Label1 to Label6), and
+    // the headings and columns of its pricing mode.
     void VisDati();
 
     // The list's statement (after "SELECT ") in the window's usual order, with a condition.

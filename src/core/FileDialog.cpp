@@ -16,9 +16,14 @@ QString defaultPictureFilter()
     return QStringLiteral("Bitmap (*.Bmp)|*.Bmp|Tiff (*.Tif)|*.Tif|JPeg (*.Jpg)|*.Jpg|... (*.*)|*.*");
 }
 
-QString DocApriFile(const QString &mode, QString &filter, QString &title, QString &startFolder, QWidget *)
+namespace
+{
+
+// The dialog of DocApriFile; `end` tells how it ended.
+QString fileDialogChoice(const QString &mode, QString &filter, QString &title, QString &startFolder, FileChoiceEnd &end)
 {
     QString step;
+    end = FileChoiceEnd::Failed;
     return atRoutineBoundary([&] { return QStringLiteral("Sect. DocApriFile() - ") + step; }, QString(),
                              [&] {
                                  step = QStringLiteral("Filter setting ...");
@@ -55,26 +60,46 @@ QString DocApriFile(const QString &mode, QString &filter, QString &title, QStrin
                                  QString chosen = ui::ChooseFile(request).trimmed();
 
                                  step = QStringLiteral("Ending operations ...");
-                                 if (chosen.isEmpty())
+                                 const auto cancelled = [&] {
+                                     end = FileChoiceEnd::Cancelled;
                                      return QString();
+                                 };
+                                 if (chosen.isEmpty())
+                                     return cancelled();
                                  if (mode == QLatin1String("D")) {
                                      // The folder is confirmed with the name "..." inside it; the desktop's folder
                                      // dialog answers with the folder itself.
                                      if (chosen.endsWith(QLatin1String("...")) && chosen.size() > 3) {
                                          chosen.chop(3);
                                          if (!chosen.endsWith(u'/') && !chosen.endsWith(u'\\'))
-                                             return QString();
+                                             return cancelled();
                                      } else if (chosen != QLatin1String("...") && QFileInfo(chosen).isDir()) {
                                          if (!chosen.endsWith(u'/'))
                                              chosen += u'/';
                                      } else {
-                                         return QString();
+                                         return cancelled();
                                      }
                                  }
                                  if (chosen.size() >= 256) {
+                                     end = FileChoiceEnd::Refused;
                                      ui::MsgBox(DizionMsg(587), ui::vbInformation, zavroTitle);
                                      return QString();
                                  }
+                                 end = FileChoiceEnd::Chosen;
                                  return chosen;
                              });
+}
+
+} // namespace
+
+QString DocApriFile(const QString &mode, QString &filter, QString &title, QString &startFolder, QWidget *)
+{
+    return askForFile(mode, filter, title, startFolder).path;
+}
+
+FileChoice askForFile(const QString &mode, QString &filter, QString &title, QString &startFolder)
+{
+    FileChoice choice;
+    choice.path = fileDialogChoice(mode, filter, title, startFolder, choice.end);
+    return choice;
 }

@@ -16,5 +16,16 @@ class QWidget;
 QString DocApriFile(const QString &mode, QString &filter, QString &title, QString &startFolder,
                     QWidget *window = nullptr);
 
+// How DocApriFile's dialog ended: a path chosen, the dialog cancelled, a path refused for its
+// length (message 587 shown) or an error (the error box shown). Only a chosen path is not empty.
+enum class FileChoiceEnd { Chosen, Cancelled, Refused, Failed };
+struct FileChoice {
+    QString path;
+    FileChoiceEnd end = FileChoiceEnd::Cancelled;
+};
+// DocApriFile, telling how the dialog ended, for a caller that must not take a refused path
+// for no file.
+FileChoice askForFile(const QString &mode, QString &filter, QString &title, QString &startFolder);
+
 // The filter used when the caller names none.
 QString defaultPictureFilter();

@@ -63,20 +63,23 @@ ZAVRO_WINDOW_REQUESTS(zavro_documents)
             ApriMovOF(*w, caller, rows, header, editable);
         });
     // the picking-list window's row windows, on its rows (and its header): the row's detail,
-    // and its processing at the work centres with the job's year
-    declareWindowRequest<void(QWidget *, ui::DataControl *, ui::DataControl *)>(
-        QStringLiteral("DetRigLP"), [](QWidget *host, ui::DataControl *header, ui::DataControl *rows) {
+    // and its processing at the work centres with the job's year; read-only when the list is
+    declareWindowRequest<void(QWidget *, ui::DataControl *, ui::DataControl *, bool)>(
+        QStringLiteral("DetRigLP"), [](QWidget *host, ui::DataControl *header, ui::DataControl *rows, bool editable) {
             const auto w = std::make_unique<frmDetRigLP>(host);
+            w->setReadOnly(!editable);
             w->DatMov->setRecordset(header ? header->Recordset() : db::RecordsetPtr());
             w->DatMovv->setRecordset(rows->Recordset());
             w->DatMovv->setTag(rows->Tag());
             w->showModal();
         });
-    declareWindowRequest<void(QWidget *, ui::DataControl *, const QString &)>(
-        QStringLiteral("DetRigLvLst"), [](QWidget *host, ui::DataControl *rows, const QString &year) {
+    declareWindowRequest<void(QWidget *, ui::DataControl *, const QString &, bool)>(
+        QStringLiteral("DetRigLvLst"), [](QWidget *host, ui::DataControl *rows, const QString &year, bool editable) {
             const auto w = std::make_unique<frmDetRigLvLst>(host);
+            w->setReadOnly(!editable);
             w->CheckAnno->setText(year);
             w->DatMovv->setRecordset(rows->Recordset());
+            w->DatMovv->setCaption(rows->Caption());
             w->DatMovv->setTag(rows->Tag());
             w->DisMask();
             w->showModal();

@@ -112,6 +112,7 @@ void StampaComm(frmComm &w)
         request.check1 = dialog->Check1->isChecked();
         request.fromDate = dialog->MaskEdBox1->ClipText().trimmed().isEmpty() ? QString() : dialog->MaskEdBox1->Text();
         request.toDate = dialog->MaskEdBox2->ClipText().trimmed().isEmpty() ? QString() : dialog->MaskEdBox2->Text();
+        request.monthFirst = GLocale().Iso == QLatin1String("US");
         request.mainCode = dialog->MaskEdBox5->ClipText().trimmed();
         request.customerCode = dialog->Text2->text().trimmed();
         request.operatorCode = dialog->Text3->text().trimmed();
@@ -179,8 +180,9 @@ void StampaComm(frmComm &w)
                                " AND CONVERT(datetime, DATACONS, %1) BETWEEN ? AND ?")
                     .arg(GLocale().StileDataSql);
             QString letter = QStringLiteral("U");
-            StampMod(letter, condition, &w, jobs, lines,
-                     {jobPrintDate(request.fromDate), jobPrintDate(request.toDate)});
+            StampMod(
+                letter, condition, &w, jobs, lines,
+                {jobPrintDate(request.fromDate, request.monthFirst), jobPrintDate(request.toDate, request.monthFirst)});
             jobs->Close();
             if (!card && header && !header->Eof())
                 header->MoveFirst();

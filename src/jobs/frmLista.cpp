@@ -204,15 +204,16 @@ void frmLista::onToolClick(ui::Tool *t)
     } else if (name == QLatin1String("Cancella Riga")) {
         deleteRow();
     } else if (name == QLatin1String("Dettaglio Riga")) {
+        // the row windows of a read-only list are read-only too
         if (onRow())
-            if (const auto open =
-                    windowRequest<void(QWidget *, ui::DataControl *, ui::DataControl *)>(QStringLiteral("DetRigLP")))
-                open(this, DatMov, DatMovv);
+            if (const auto open = windowRequest<void(QWidget *, ui::DataControl *, ui::DataControl *, bool)>(
+                    QStringLiteral("DetRigLP")))
+                open(this, DatMov, DatMovv, editable_);
     } else if (name == QLatin1String("Lavorazione")) {
         if (onRow())
-            if (const auto open =
-                    windowRequest<void(QWidget *, ui::DataControl *, const QString &)>(QStringLiteral("DetRigLvLst")))
-                open(this, DatMovv, tool(ActiveBar22, QStringLiteral("Anno")).Text());
+            if (const auto open = windowRequest<void(QWidget *, ui::DataControl *, const QString &, bool)>(
+                    QStringLiteral("DetRigLvLst")))
+                open(this, DatMovv, tool(ActiveBar22, QStringLiteral("Anno")).Text(), editable_);
     } else if (t->ControlType() == ui::ButtonTool) {
         // the jobs' own list tools, the import of a bill and the inversion are not built yet
         answerNotAvailable();
@@ -276,7 +277,9 @@ bool ElabListaPrel(frmLista &w, MainWindowLink *main, QWidget *jobWindow, const 
             list->MoveLast();
         w.showRows();
         if (!allJobs) {
-            // the one job of the job window: nothing can be changed here
+            // the one job of the job window: nothing can be changed here, nor in the row
+            // windows opened from here
+            w.setEditable(false);
             w.SSTab1->setTabVisible(0, false);
             w.SSTab1->setCurrentIndex(1);
             for (QWidget *x : std::initializer_list<QWidget *>{w.Frame1, w.Check1, w.Check4})

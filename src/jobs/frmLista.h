@@ -51,6 +51,9 @@ public:
     QString yy() const;
     // The rows of the job at hand, read again.
     void showRows();
+    // Read-only over the one job of the job window: the row windows it opens change nothing.
+    bool editable() const { return editable_; }
+    void setEditable(bool editable) { editable_ = editable; }
     // The rows grid's column update (the row windows ask for it by name after they changed the
     // row's article, column 8): the row is shown again as stored.
     Q_INVOKABLE void GridMovv_BeforeColUpdate(int column, int oldValue, int cancel);
@@ -63,6 +66,7 @@ private:
     void deleteRow();
     bool onJob() const;
     bool onRow() const;
+    bool editable_ = true;
 };
 
 // ElabListaPrel: sets the picking-list window up and shows it as a child of the main window:

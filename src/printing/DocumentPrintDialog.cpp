@@ -137,7 +137,8 @@ int ElabPrvw(const QString &letter, int layoutCount, int &layoutNumber, const Pr
                 preview = true;
 
             QString folder = GFolders().CartellaCondivisa + QStringLiteral("TEMP");
-            QString base = QStringLiteral("APPOGGIO") + QString::number(GSession().NumUtente);
+            const QString previewBase = QStringLiteral("APPOGGIO") + QString::number(GSession().NumUtente);
+            QString base = previewBase;
             MailQueueEntry entry;
             if (!address.isEmpty() && preview) {
                 entry.letter = letter;
@@ -176,7 +177,9 @@ int ElabPrvw(const QString &letter, int layoutCount, int &layoutNumber, const Pr
 
             step = QStringLiteral("6. End Phase");
             if (preview) {
-                if (address.isEmpty())
+                // a preview is opened at the end; so is a mail of a document that has no mail file
+                // of its own (its kind has no mail code), whose PDF is the preview's
+                if (address.isEmpty() || base == previewBase)
                     openFlag = -1;
                 const QString current = report::currentPrinter().DeviceName();
                 if (!current.isEmpty() && !report::isPdfPrinter(current))

@@ -23,6 +23,8 @@
 #include <QRegularExpression>
 #include <QTextEdit>
 #include <QTextStream>
+#include <algorithm>
+#include <optional>
 
 namespace
 {
@@ -81,6 +83,36 @@ QString cut(const QString &text, int columns)
 }
 
 // --- the body ------------------------------------------------------------------------------
+
+// A row's ordered quantity (QUANTITA2) where its window wrote one: Null and 0 are none, as for
+// the fulfilment.
+std::optional<double> statedOrderedQuantity(const db::RecordsetPtr &row)
+{
+    const double ordered = printNumber(row, QStringLiteral("QUANTITA2"));
+    if (printField(row, QStringLiteral("QUANTITA2")).isNull() || ordered == 0)
+        return std::nullopt;
+    return ordered;
+}
+
+// What a row of an order or a job has delivered so far: a fulfilled row the quantity its
+// fulfilment closed it with (QUANTITA1), an open one what was ordered less what is left
+// (QUANTITA); nothing for an open row without an ordered quantity.
+double fulfilledQuantity(const db::RecordsetPtr &row)
+{
+    if (printFlag(row, QStringLiteral("RUN")))
+        return printNumber(row, QStringLiteral("QUANTITA1"));
+    const std::optional<double> ordered = statedOrderedQuantity(row);
+    return ordered ? std::max(0.0, *ordered - printNumber(row, QStringLiteral("QUANTITA"))) : 0.0;
+}
+
+// What a row of an order or a job was ordered for; on a row without an ordered quantity, what
+// is left and what was delivered.
+double orderedQuantity(const db::RecordsetPtr &row)
+{
+    if (const std::optional<double> ordered = statedOrderedQuantity(row))
+        return *ordered;
+    return printNumber(row, QStringLiteral("QUANTITA")) + fulfilledQuantity(row);
+}
 
 // The value of a body column on the current row, by the first rule that applies.
 QVariant columnValue(DocumentPrintState &s, const LayoutElement &col, bool &printedAlready)
@@ -153,6 +185,10 @@ QVariant columnValue(DocumentPrintState &s, const LayoutElement &col, bool &prin
     }
     if (field == QLatin1String("PESOLORDO"))
         return printNumber(row, QStringLiteral("PESONETTO")) + printNumber(row, QStringLiteral("TARA"));
+    if (field == QLatin1String("QTAORDINATA"))
+        return orderedQuantity(row);
+    if (field == QLatin1String("QTAEVASA"))
+        return fulfilledQuantity(row);
     if (s.letter == QLatin1String("Q"))
         return printField(row, col.CAMPO);
     const QString clfr = printText(s.header, QStringLiteral("CLFR_CAUS"));
@@ -181,6 +217,10 @@ QVariant columnValue(DocumentPrintState &s, const LayoutElement &col, bool &prin
         double quantity = printNumber(row, QStringLiteral("QUANTITA"));
         if (printFlag(row, QStringLiteral("RUN")) && elementLetterIn(s.letter, QStringLiteral("CPXJY")))
             quantity = printNumber(row, QStringLiteral("QUANTITA1"));
+        else if (s.letter == QLatin1String("C") && statedOrderedQuantity(row))
+            // a job's fulfilment leaves the row's amount on the ordered quantity while the
+            // residual falls: a partly fulfilled row's price is its amount over what was ordered
+            quantity = *statedOrderedQuantity(row);
         if (printNumber(row, QStringLiteral("SCON_RICAR")) == 0)
             return quantity == 0 ? amount : amount / quantity;
         if (s.letter == QLatin1String("Y"))

@@ -70,7 +70,7 @@ protected:
         QString file = GCompanyFolder().PathDitta + QStringLiteral("ARTICOLI.mdf");
         ASSERT_EQ(ApriDBAdo(nullptr, nullptr, file, QString(), connection, none), 0);
         job = scalar(commesse(),
-                     QStringLiteral("SELECT NUMERO_DOC FROM ") + lines("tbCom") + QStringLiteral(" WHERE NUMERO = 1"))
+                     QStringLiteral("SELECT NUMERO_DOC FROM ") + lines("tbCom") + QStringLiteral(" WHERE NUMERO = 2"))
                   .toInt();
         mark = scalar(commesse(), QStringLiteral("SELECT MAX(SQZ) FROM ") + lines("tbComm")).toLongLong();
     }
@@ -529,10 +529,10 @@ TEST_F(BomRowsTest, FromTheAnalyticJobsWindowThePanelComesWithItsMaterials)
     main->commandBar()
         ->addBand(QStringLiteral("Movimenti Analitici"), ui::BandType::Toolbar)
         .addTool(QStringLiteral("Commesse"), ui::ButtonTool, QStringLiteral("Commesse Cliente"));
-    run(commesse(), QStringLiteral("UPDATE ") + lines("tbCom") + QStringLiteral(" SET DEPOSITO = 0 WHERE NUMERO = 1"));
+    run(commesse(), QStringLiteral("UPDATE ") + lines("tbCom") + QStringLiteral(" SET DEPOSITO = 0 WHERE NUMERO = 2"));
     const long panel = article("QUADRO-EL");
     const QVariant customer = scalar(commesse(), QStringLiteral("SELECT CODICE_CF FROM ") + lines("tbCom") +
-                                                     QStringLiteral(" WHERE NUMERO = 1"));
+                                                     QStringLiteral(" WHERE NUMERO = 2"));
     ASSERT_GT(customer.toInt(), 0);
     const auto lastSales = [&] {
         return scalar(articoli(), QStringLiteral("SELECT COUNT(*) FROM tbUltVend WHERE CODICE_CF = ? AND NUMERO = ?"),
@@ -551,7 +551,7 @@ TEST_F(BomRowsTest, FromTheAnalyticJobsWindowThePanelComesWithItsMaterials)
     QCoreApplication::processEvents();
     auto *jobs = qobject_cast<frmComm *>(GWindows().Finestre.item(QStringLiteral("Tremila")));
     ASSERT_NE(jobs, nullptr) << prompt.describe().toStdString();
-    moveTo(jobs->DatMov, QStringLiteral("NUMERO"), 1);
+    moveTo(jobs->DatMov, QStringLiteral("NUMERO"), 2);
     jobs->SSTab1->setCurrentIndex(1);
     jobs->AbilitaModifica();
     ASSERT_TRUE(jobs->headerLocked());

@@ -538,7 +538,7 @@ TEST_F(FulfilmentStockStepsTest, ADemoJobMovesTheDemoLots)
 {
     GOptions().FiscMg = true;
     const QString commesse = QStringLiteral("COMMESSE.mdf");
-    const QVariant key = scalar(commesse, QStringLiteral("SELECT NUMERO_DOC FROM tbCom26 WHERE NUMERO = 1"));
+    const QVariant key = scalar(commesse, QStringLiteral("SELECT NUMERO_DOC FROM tbCom26 WHERE NUMERO = 2"));
     ASSERT_FALSE(key.isNull());
     execute(commesse, QStringLiteral("UPDATE tbCom26 SET DEPOSITO = 0, RUNDOC = 0 WHERE NUMERO_DOC = ?"), {key});
     // each line to be delivered whole, as the card leaves them after the clerk's "Inversione"

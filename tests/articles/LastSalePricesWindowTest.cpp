@@ -7,14 +7,18 @@
 #include "articles/frmPrdUV.h"
 #include "core/DataAccess.h"
 #include "core/GlobalOptions.h"
+#include "core/MainWindowLink.h"
 #include "core/Messages.h"
 #include "lookup/frmSeekCF.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/ImageList.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/DataGrid.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 
 namespace
 {
@@ -235,6 +239,150 @@ TEST_F(LastSalePricesWindowTest, ThePickerTakesAChosenPriceBack)
         EXPECT_EQ(picker.MaskEdBox2->text(), QStringLiteral("149,00"));
         EXPECT_EQ(picker.MaskEdBox3->text(), QStringLiteral("5"));
     });
+    EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
+}
+
+// Every text the window shows its user: its labels, the tooltips of its controls, the
+// headings of its grid's visible columns and their cells.
+QStringList lastSaleWindowTexts(frmPrdUV &w)
+{
+    QStringList out;
+    for (QWidget *c : w.findChildren<QWidget *>()) {
+        if (!c->isVisibleTo(&w))
+            continue;
+        if (auto *label = qobject_cast<QLabel *>(c))
+            out << label->text();
+        if (!c->toolTip().isEmpty())
+            out << c->toolTip();
+    }
+    const QAbstractItemModel *model = w.GridUV->model();
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (w.GridUV->isColumnHidden(c))
+            continue;
+        out << model->headerData(c, Qt::Horizontal).toString();
+        for (int r = 0; r < model->rowCount(); ++r)
+            out << w.GridUV->Columns(c).textOf(model->index(r, c).data());
+    }
+    return out;
+}
+
+// From the picker, "Ultimi P. Vend." on a customer's article: the panel under the list shows the
+// chosen sale's customer, payment and document and the headings of its discount mode; the
+// purchase price (column 15, "Acquisto") is shown to a user who may see purchase prices and to
+// no one else, anywhere in the window; "Cancella" picks the row: "Nuovo" beside its picture.
+TEST_F(LastSalePricesWindowTest, ThePanelShowsTheSaleAndThePurchasePriceOnlyToWhoMaySeeIt)
+{
+    ui::TestPrompt prompt;
+    for (const bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden ? "NoPrezAcq on" : "NoPrezAcq off");
+        GOptions().NoPrezAcq = hidden;
+        bool shown = false;
+        withPicker(QStringLiteral("5"), QString(), [&](frmSeekA &picker) {
+            picker.vrf7->setText(edilnord.toString());
+            picker.RicarScon = true;
+            moveToCode(picker, QStringLiteral("TRA-BOSCH18"));
+            picker.MaskEdBox1->setText(QStringLiteral("1"));
+            frmPrdUV::setModalRunner([&](frmPrdUV &w) {
+                shown = true;
+                ASSERT_EQ(rows(w), QStringList{"TRA-BOSCH18 25-01-26"});
+                EXPECT_EQ(w.Label1->text(), QStringLiteral("EDILNORD COSTRUZIONI S.P.A."));
+                EXPECT_EQ(w.Label2->text(), QStringLiteral("37121 VIALE EUROPA 88 VERONA (VR)"));
+                EXPECT_EQ(w.Label3->text(), QStringLiteral(" - 045 800200"));
+                EXPECT_EQ(w.Label4->text(), DizionMsg(1015) + QStringLiteral(" DDT  ") + DizionMsg(952) +
+                                                QStringLiteral(" 7 - 25-01-26 (ADMIN)"));
+                EXPECT_EQ(w.Label5->text(), QString());
+                EXPECT_EQ(w.Label6->text(), QStringLiteral("RD"));
+                EXPECT_EQ(w.GridUV->Columns(3).Caption(), DizionMsg(1114));
+                EXPECT_EQ(w.GridUV->Columns(4).Caption(), DizionMsg(1115));
+                EXPECT_FALSE(w.GridUV->isColumnHidden(5));
+                EXPECT_EQ(w.GridUV->isColumnHidden(15), hidden);
+                const QStringList texts = lastSaleWindowTexts(w);
+                EXPECT_EQ(texts.contains(QStringLiteral("87,50")), !hidden) << texts.join(u'|').toStdString();
+                EXPECT_EQ(texts.contains(QStringLiteral("Acquisto")), !hidden);
+                // the choosing tool
+                ui::Tool &pick = w.tool(QStringLiteral("Cancella"));
+                EXPECT_TRUE(pick.Visible());
+                EXPECT_EQ(pick.Caption(), DizionMsg(953));
+                EXPECT_EQ(pick.ToolTipText(), QString());
+                EXPECT_EQ(pick.Style(), int(ui::ToolStyleIconText));
+                auto *button = qobject_cast<QToolButton *>(pick.displayWidget());
+                ASSERT_NE(button, nullptr);
+                EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+                EXPECT_EQ(pick.Picture().pixmap(16, 16).toImage(),
+                          QIcon(main->imageLists().bySelector(0)->ListImages(QStringLiteral("Select")).Picture)
+                              .pixmap(16, 16)
+                              .toImage());
+                w.tool(QStringLiteral("Uscita")).Click();
+            });
+            picker.toolById(11).Click();
+        });
+        EXPECT_TRUE(shown);
+    }
+    EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
+}
+
+// A customer's sale priced in mark-up mode, from a picker in mark-up mode: the headings of the
+// base price and mark-up, no second or third discount and no purchase price; the factor columns
+// by the factor mode: the first for every mode, the second and third unless the mode keeps one.
+TEST_F(LastSalePricesWindowTest, MarkUpSalesAndTheFactorModeChooseTheColumns)
+{
+    db::Connection connection;
+    connection.Open(articoli());
+    LastSale markUp;
+    markUp.article =
+        scalar(articoli(), QStringLiteral("SELECT NUMERO FROM tbArticoli WHERE CODICE = 'VIT-M8X30'")).toLongLong();
+    markUp.customer = edilnord.toLongLong();
+    markUp.listPrice = 0.058;
+    markUp.firstDiscountOrMarkup = 100;
+    markUp.finalPrice = 0.116;
+    markUp.purchasePrice = 0.058;
+    markUp.discountRow = false;
+    markUp.date = QStringLiteral("02-03-26");
+    markUp.documentKind = QStringLiteral("Fattura");
+    markUp.documentNumber = 21;
+    markUp.user = QStringLiteral("ADMIN");
+    {
+        ui::TestPrompt quiet;
+        ASSERT_EQ(ElabUltPVend(connection, 2, markUp), 0);
+    }
+    struct FactorCase {
+        int mode;
+        bool first, secondAndThird, firstLocked;
+    };
+    const FactorCase cases[] = {
+        {0, false, false, false}, {1, true, false, false}, {2, true, true, true},
+        {3, true, true, true},    {4, true, false, true},  {6, true, false, true},
+    };
+    ui::TestPrompt prompt;
+    for (const FactorCase &c : cases) {
+        SCOPED_TRACE(c.mode);
+        GOptions().NoFatMlt = c.mode;
+        bool shown = false;
+        withPicker(QStringLiteral("5"), QString(), [&](frmSeekA &picker) {
+            picker.vrf7->setText(edilnord.toString());
+            picker.RicarScon = false;
+            moveToCode(picker, QStringLiteral("VIT-M8X30"));
+            frmPrdUV::setModalRunner([&](frmPrdUV &w) {
+                shown = true;
+                ASSERT_EQ(rows(w), QStringList{"VIT-M8X30 02-03-26"});
+                EXPECT_EQ(w.Label4->text(), DizionMsg(1015) + QStringLiteral(" Fattura  ") + DizionMsg(952) +
+                                                QStringLiteral(" 21 - 02-03-26 (ADMIN)"));
+                EXPECT_EQ(w.GridUV->Columns(3).Caption(), DizionMsg(1116));
+                EXPECT_EQ(w.GridUV->Columns(4).Caption(), DizionMsg(1117));
+                for (int hiddenColumn : {5, 6, 15})
+                    EXPECT_TRUE(w.GridUV->isColumnHidden(hiddenColumn)) << hiddenColumn;
+                EXPECT_EQ(!w.GridUV->isColumnHidden(7), c.first);
+                EXPECT_EQ(!w.GridUV->isColumnHidden(8), c.secondAndThird);
+                EXPECT_EQ(!w.GridUV->isColumnHidden(9), c.secondAndThird);
+                EXPECT_EQ(w.GridUV->Columns(7).Locked(), c.firstLocked);
+                // no quantity in the picker: nothing to pick
+                EXPECT_FALSE(w.tool(QStringLiteral("Cancella")).Visible());
+                w.tool(QStringLiteral("Uscita")).Click();
+            });
+            picker.toolById(11).Click();
+        });
+        EXPECT_TRUE(shown);
+    }
     EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
 }
 

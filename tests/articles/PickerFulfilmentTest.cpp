@@ -32,7 +32,7 @@ class PickerFulfilmentTest : public PickerTest
 TEST_F(PickerFulfilmentTest, TheHiddenPickerHostsTheRun)
 {
     const QString commesse = companyCatalogue(QStringLiteral("COMMESSE"));
-    const QVariant job = scalar(commesse, QStringLiteral("SELECT NUMERO_DOC FROM tbCom26 WHERE NUMERO = 1"));
+    const QVariant job = scalar(commesse, QStringLiteral("SELECT NUMERO_DOC FROM tbCom26 WHERE NUMERO = 2"));
     ASSERT_FALSE(job.isNull());
     run(commesse, QStringLiteral("UPDATE tbCom26 SET DEPOSITO = 2 WHERE NUMERO_DOC = ?"), {job});
     // each line to be delivered whole, as the card leaves them after the clerk's "Inversione"

@@ -165,9 +165,9 @@ TEST_F(PickerOpenersTest, SeekAListsTheArticlesOfTheHeadersWarehouse)
         const char *suffix;
     };
     for (const Case &c : QList<Case>{{QVariant(), ""}, {QVariant(0), ""}, {QVariant(1), "2"}}) {
-        setJobField(1, QStringLiteral("DEPOSITO"), c.deposito);
+        setJobField(2, QStringLiteral("DEPOSITO"), c.deposito);
         PickerCallerStandIn caller;
-        bindJob(caller, 1, QStringLiteral("Tremila"));
+        bindJob(caller, 2, QStringLiteral("Tremila"));
         QString suffix = QStringLiteral("?");
         QString source;
         bool registered = false;
@@ -207,7 +207,7 @@ TEST_F(PickerOpenersTest, SeekAOpensEmptyOrOnTheTypedBeginning)
     };
     for (const Case &c : cases) {
         PickerCallerStandIn caller;
-        bindJob(caller, 1, QStringLiteral("Tremila"));
+        bindJob(caller, 2, QStringLiteral("Tremila"));
         QStringList listed = {QStringLiteral("not opened")};
         frmSeekA::setModalRunner([&](frmSeekA &w) { listed = codes(w); });
         SeekA(&caller.window, QStringLiteral("3000"), QStringLiteral("3000"),
@@ -222,15 +222,15 @@ TEST_F(PickerOpenersTest, SeekAOpensEmptyOrOnTheTypedBeginning)
 // sheet keeps its own mode and its rows where they were.
 TEST_F(PickerOpenersTest, JobAndWorkSheetCallersDiffer)
 {
-    setJobField(1, QStringLiteral("RICARSCON"), 1);
-    setJobField(1, QStringLiteral("DATACONS"), QStringLiteral("15032026"));
-    setJobField(1, QStringLiteral("ULTVEND"), 1);
+    setJobField(2, QStringLiteral("RICARSCON"), 1);
+    setJobField(2, QStringLiteral("DATACONS"), QStringLiteral("15032026"));
+    setJobField(2, QStringLiteral("ULTVEND"), 1);
     for (const char *code : {"3000", "3004"}) {
         SCOPED_TRACE(code);
         const bool job = QLatin1String(code) == QLatin1String("3000");
         PickerCallerStandIn caller;
         caller.window.setProperty("RicarScon", false);
-        bindJob(caller, 1, job ? QStringLiteral("Tremila") : QStringLiteral("Tremilaquatt"));
+        bindJob(caller, 2, job ? QStringLiteral("Tremila") : QStringLiteral("Tremilaquatt"));
         const db::RecordsetPtr rows = caller.DatMovv->Recordset();
         ASSERT_GT(rows->RecordCount(), 1);
         rows->MoveFirst();
@@ -263,9 +263,9 @@ TEST_F(PickerOpenersTest, JobAndWorkSheetCallersDiffer)
 TEST_F(PickerOpenersTest, AFailedOpeningLeavesNoPickerRegistered)
 {
     ui::TestPrompt prompt;
-    setJobField(1, QStringLiteral("DEPOSITO"), 5); // a sixth warehouse the company lacks
+    setJobField(2, QStringLiteral("DEPOSITO"), 5); // a sixth warehouse the company lacks
     PickerCallerStandIn caller;
-    bindJob(caller, 1, QStringLiteral("Tremila"));
+    bindJob(caller, 2, QStringLiteral("Tremila"));
     int shown = 0;
     frmSeekA::setModalRunner([&](frmSeekA &) { ++shown; });
     prompt.answer(ui::vbOK);
@@ -277,7 +277,7 @@ TEST_F(PickerOpenersTest, AFailedOpeningLeavesNoPickerRegistered)
     EXPECT_FALSE(prompt.texts().first().contains(QStringLiteral("Sect. SeekA()"))) << prompt.describe().toStdString();
     prompt.clear();
 
-    setJobField(1, QStringLiteral("DEPOSITO"), 0);
+    setJobField(2, QStringLiteral("DEPOSITO"), 0);
     QWidget other;
     GWindows().Finestre.add(QStringLiteral("Cento"), &other);
     prompt.answer(ui::vbOK);
@@ -509,7 +509,7 @@ TEST_F(PickerOpenersTest, TheVariantsOfTheRowFollowTheSide)
         SCOPED_TRACE(std::string(c.article) + (c.carScar ? " load" : " sale"));
         GOptions().CarScar = c.carScar;
         PickerCallerStandIn caller;
-        bindJob(caller, 1, QStringLiteral("Tremila"));
+        bindJob(caller, 2, QStringLiteral("Tremila"));
         withPicker(QStringLiteral("3000"), QString(), [&](frmSeekA &w) {
             moveToCode(w, QString::fromLatin1(c.article));
             w.ElabVariante();
@@ -533,7 +533,7 @@ TEST_F(PickerOpenersTest, TheVariantsOfTheRowFollowTheSide)
     // the sale-side pack quantity of an article without variants
     run(articoli(), QStringLiteral("UPDATE tbArticoli SET SQTAPACK = 12 WHERE CODICE = 'DAD-M8'"));
     PickerCallerStandIn caller;
-    bindJob(caller, 1, QStringLiteral("Tremila"));
+    bindJob(caller, 2, QStringLiteral("Tremila"));
     withPicker(QStringLiteral("3000"), QString(), [&](frmSeekA &w) {
         moveToCode(w, QStringLiteral("DAD-M8"));
         w.ElabVariante();
@@ -541,7 +541,7 @@ TEST_F(PickerOpenersTest, TheVariantsOfTheRowFollowTheSide)
         EXPECT_TRUE(w.GridVar->isHidden());
     });
     // a caller without a causal kind is told so, and nothing is prepared
-    setJobField(1, QStringLiteral("TIPO_CAUS"), QVariant());
+    setJobField(2, QStringLiteral("TIPO_CAUS"), QVariant());
     caller.DatMov->Recordset()->Requery();
     prompt.answer(ui::vbOK);
     withPicker(QStringLiteral("3000"), QString(), [&](frmSeekA &w) {
@@ -562,9 +562,9 @@ TEST_F(PickerOpenersTest, FromAJobF2OpensThePickerOnItsWarehouse)
         main->commandBar()
             ->addBand(QString::fromLatin1(band), ui::BandType::Toolbar)
             .addTool(QStringLiteral("Commesse"), ui::ButtonTool, QStringLiteral("Commesse Cliente"));
-    setJobField(2, QStringLiteral("RICARSCON"), 1);
+    setJobField(3, QStringLiteral("RICARSCON"), 1);
     ASSERT_EQ(scalar(commesse(),
-                     QStringLiteral("SELECT DEPOSITO FROM ") + yearTable("tbCom") + QStringLiteral(" WHERE NUMERO = 2"))
+                     QStringLiteral("SELECT DEPOSITO FROM ") + yearTable("tbCom") + QStringLiteral(" WHERE NUMERO = 3"))
                   .toInt(),
               1);
     GOptions().FindA = 1;
@@ -576,7 +576,7 @@ TEST_F(PickerOpenersTest, FromAJobF2OpensThePickerOnItsWarehouse)
     QCoreApplication::processEvents();
     auto *jobs = qobject_cast<frmComm *>(GWindows().Finestre.item(QStringLiteral("Tremila")));
     ASSERT_NE(jobs, nullptr) << prompt.describe().toStdString();
-    moveTo(jobs->DatMov, QStringLiteral("NUMERO"), 2);
+    moveTo(jobs->DatMov, QStringLiteral("NUMERO"), 3);
     jobs->SSTab1->setCurrentIndex(1);
     jobs->AbilitaModifica();
     ASSERT_TRUE(jobs->headerLocked());
@@ -612,17 +612,17 @@ TEST_F(PickerOpenersTest, FromAJobF2OpensThePickerOnItsWarehouse)
 TEST_F(PickerOpenersTest, TheQuantityPricesFromTheCustomersLinesAndWarnsBeyondTheStock)
 {
     ui::TestPrompt prompt;
-    setJobField(1, QStringLiteral("DEPOSITO"), QVariant(0));
+    setJobField(2, QStringLiteral("DEPOSITO"), QVariant(0));
     // a sale causal: a production row ("P", the demo jobs' own) never asks about the stock
-    setJobField(1, QStringLiteral("TIPO_CAUS"), QStringLiteral("S"));
+    setJobField(2, QStringLiteral("TIPO_CAUS"), QStringLiteral("S"));
     const QVariant customer = scalar(commesse(), QStringLiteral("SELECT CODICE_CF FROM ") + yearTable("tbCom") +
-                                                     QStringLiteral(" WHERE NUMERO = 1"));
+                                                     QStringLiteral(" WHERE NUMERO = 2"));
     ASSERT_GT(customer.toInt(), 0);
     // the demo customer's own lines of the screws: 0.11, and 0.095 from 10 pieces
     EXPECT_EQ(
         scalar(articoli(), QStringLiteral("SELECT COUNT(*) FROM tbListP WHERE CODICE_CF = ?"), {customer}).toInt(), 2);
     PickerCallerStandIn caller;
-    bindJob(caller, 1, QStringLiteral("Tremila"));
+    bindJob(caller, 2, QStringLiteral("Tremila"));
     withPicker(QStringLiteral("3000"), QString(), [&](frmSeekA &w) {
         w.RicarScon = true;
         moveToCode(w, QStringLiteral("VIT-M8X30"));
@@ -655,12 +655,12 @@ TEST_F(PickerOpenersTest, TheQuantityPricesFromTheCustomersLinesAndWarnsBeyondTh
 TEST_F(PickerOpenersTest, TheSupplierPriceForTheCustomerFollowsTheBreaks)
 {
     ui::TestPrompt prompt;
-    setJobField(1, QStringLiteral("DEPOSITO"), QVariant(0));
-    setJobField(1, QStringLiteral("TIPO_CAUS"), QStringLiteral("S"));
+    setJobField(2, QStringLiteral("DEPOSITO"), QVariant(0));
+    setJobField(2, QStringLiteral("TIPO_CAUS"), QStringLiteral("S"));
     GOptions().LstVndSpp = true;
     GOptions().Messaggi = true;
     const QVariant customer = scalar(commesse(), QStringLiteral("SELECT CODICE_CF FROM ") + yearTable("tbCom") +
-                                                     QStringLiteral(" WHERE NUMERO = 1"));
+                                                     QStringLiteral(" WHERE NUMERO = 2"));
     const QString insert =
         QStringLiteral("INSERT INTO tbArtForn (NUMERO, CODICE_CF, CODICE_CFC, PREZZ_ACQU, ACQ2B, PREZZ_ACQ2, ACQ3B, "
                        "PREZZ_ACQ3, DATAF) "
@@ -668,7 +668,7 @@ TEST_F(PickerOpenersTest, TheSupplierPriceForTheCustomerFollowsTheBreaks)
     run(articoli(), insert, {customer, 9.0, 9.0, 9.0, QDate(2000, 1, 31)});
     run(articoli(), insert, {customer, 3.0, 2.5, 2.25, QVariant()});
     PickerCallerStandIn caller;
-    bindJob(caller, 1, QStringLiteral("Tremila"));
+    bindJob(caller, 2, QStringLiteral("Tremila"));
     withPicker(QStringLiteral("3000"), QString(), [&](frmSeekA &w) {
         w.RicarScon = true;
         moveToCode(w, QStringLiteral("VIT-M8X30"));
@@ -690,10 +690,10 @@ namespace
 TEST_F(PickerOpenersTest, OkPostsTheArticleAsAJobLineWithItsProductionCommitments)
 {
     ui::TestPrompt prompt;
-    setJobField(1, QStringLiteral("DEPOSITO"), QVariant(0));
+    setJobField(2, QStringLiteral("DEPOSITO"), QVariant(0));
     GOptions().MagOpen = true;
     const QVariant job = scalar(commesse(), QStringLiteral("SELECT NUMERO_DOC FROM ") + yearTable("tbCom") +
-                                                QStringLiteral(" WHERE NUMERO = 1"));
+                                                QStringLiteral(" WHERE NUMERO = 2"));
     const qlonglong screws =
         scalar(articoli(), QStringLiteral("SELECT NUMERO FROM tbArticoli WHERE CODICE = 'VIT-M8X30'")).toLongLong();
     const auto lineCount = [&] {
@@ -715,7 +715,7 @@ TEST_F(PickerOpenersTest, OkPostsTheArticleAsAJobLineWithItsProductionCommitment
             .toDouble();
     };
     const QVariant customer = scalar(commesse(), QStringLiteral("SELECT CODICE_CF FROM ") + yearTable("tbCom") +
-                                                     QStringLiteral(" WHERE NUMERO = 1"));
+                                                     QStringLiteral(" WHERE NUMERO = 2"));
     ASSERT_GT(customer.toInt(), 0);
     const auto lastSales = [&] {
         return scalar(articoli(), QStringLiteral("SELECT COUNT(*) FROM tbUltVend WHERE CODICE_CF = ? AND NUMERO = ?"),
@@ -729,7 +729,7 @@ TEST_F(PickerOpenersTest, OkPostsTheArticleAsAJobLineWithItsProductionCommitment
         scalar(articoli(), QStringLiteral("SELECT QTAPROD FROM tbArt WHERE NUMERO = ?"), {screws}).toDouble();
     PickerCallerStandIn caller;
     setWindowTag(&caller.window, QStringLiteral("Gestione Commesse Analitiche"));
-    bindJob(caller, 1, QStringLiteral("Tremila"));
+    bindJob(caller, 2, QStringLiteral("Tremila"));
     withPicker(QStringLiteral("3000"), QString(), [&](frmSeekA &w) {
         moveToCode(w, QStringLiteral("VIT-M8X30"));
         w.vrf7->setText(customer.toString());
@@ -810,7 +810,7 @@ TEST_F(PickerOpenersTest, OkPostsTheArticleAsAJobLineWithItsProductionCommitment
 TEST_F(PickerOpenersTest, OkRefusesAQuantityNotAboveTheTare)
 {
     ui::TestPrompt prompt;
-    setJobField(1, QStringLiteral("DEPOSITO"), QVariant(0));
+    setJobField(2, QStringLiteral("DEPOSITO"), QVariant(0));
     GOptions().PesiArt = true;
     GOptions().MagOpen = true;
     const auto lines = [&] {
@@ -818,7 +818,7 @@ TEST_F(PickerOpenersTest, OkRefusesAQuantityNotAboveTheTare)
     };
     const int before = lines();
     PickerCallerStandIn caller;
-    bindJob(caller, 1, QStringLiteral("Tremila"));
+    bindJob(caller, 2, QStringLiteral("Tremila"));
     withPicker(QStringLiteral("3000"), QString(), [&](frmSeekA &w) {
         moveToCode(w, QStringLiteral("VIT-M8X30"));
         w.MaskEdBox1->setText(QStringLiteral("5"));
@@ -841,19 +841,19 @@ TEST_F(PickerOpenersTest, OkRefusesAQuantityNotAboveTheTare)
 TEST_F(PickerOpenersTest, ALoadRowTakesTheSuppliersBreakOrOffersTheSuppliers)
 {
     ui::TestPrompt prompt;
-    setJobField(1, QStringLiteral("DEPOSITO"), QVariant(0));
-    setJobField(1, QStringLiteral("TIPO_CAUS"), QStringLiteral("C"));
-    setJobField(1, QStringLiteral("CLFR_CAUS"), QStringLiteral("F"));
+    setJobField(2, QStringLiteral("DEPOSITO"), QVariant(0));
+    setJobField(2, QStringLiteral("TIPO_CAUS"), QStringLiteral("C"));
+    setJobField(2, QStringLiteral("CLFR_CAUS"), QStringLiteral("F"));
     const QVariant supplier =
         scalar(companyCatalogue(QStringLiteral("CLIENTI")),
                QStringLiteral("SELECT CODICE FROM tbFornitori WHERE NOMINATIVO = 'ACCIAIERIE VALBRENTA S.P.A.'"));
     ASSERT_GT(supplier.toInt(), 0);
-    setJobField(1, QStringLiteral("CODICE_CF"), supplier);
+    setJobField(2, QStringLiteral("CODICE_CF"), supplier);
     const auto number = [](const QString &text) { return QString(text).replace(u',', u'.').toDouble(); };
     // a picker on the job as it now stands
     const auto onJob = [&](const std::function<void(frmSeekA &)> &user) {
         PickerCallerStandIn caller;
-        bindJob(caller, 1, QStringLiteral("Tremila"));
+        bindJob(caller, 2, QStringLiteral("Tremila"));
         withPicker(QStringLiteral("3000"), QString(), user);
         GWindows().Finestre.remove(QStringLiteral("Tremila"));
     };
@@ -884,7 +884,7 @@ TEST_F(PickerOpenersTest, ALoadRowTakesTheSuppliersBreakOrOffersTheSuppliers)
     EXPECT_EQ(prompt.texts(), QStringList(2, DizionMsg(245)));
     prompt.clear();
     // no supplier named: both are offered and the row keeps its price
-    setJobField(1, QStringLiteral("CODICE_CF"), 0);
+    setJobField(2, QStringLiteral("CODICE_CF"), 0);
     int offered = 0;
     ListDetailDialog::setModalRunner([&](ListDetailDialog &d) {
         auto &window = static_cast<frmSeekAF &>(d);
@@ -903,7 +903,7 @@ TEST_F(PickerOpenersTest, ALoadRowTakesTheSuppliersBreakOrOffersTheSuppliers)
     }
     ListDetailDialog::setModalRunner({});
     // a load without a party kind: the article's own price, no discounts
-    setJobField(1, QStringLiteral("CLFR_CAUS"), QString());
+    setJobField(2, QStringLiteral("CLFR_CAUS"), QString());
     {
         onJob([&](frmSeekA &w) {
             moveToCode(w, QStringLiteral("RAC-GOM34"));
@@ -921,8 +921,8 @@ TEST_F(PickerOpenersTest, ALoadRowTakesTheSuppliersBreakOrOffersTheSuppliers)
 TEST_F(PickerOpenersTest, TheChosenBatchComesBackIntoTheRow)
 {
     ui::TestPrompt prompt;
-    setJobField(1, QStringLiteral("DEPOSITO"), QVariant(0));
-    setJobField(1, QStringLiteral("TIPO_CAUS"), QStringLiteral("S"));
+    setJobField(2, QStringLiteral("DEPOSITO"), QVariant(0));
+    setJobField(2, QStringLiteral("TIPO_CAUS"), QStringLiteral("S"));
     GOptions().VarSet = 2;
     GOptions().Messaggi = true;
     const QVariant valve =
@@ -940,7 +940,7 @@ TEST_F(PickerOpenersTest, TheChosenBatchComesBackIntoTheRow)
         st.tool(QStringLiteral("Conferma")).Click();
     });
     PickerCallerStandIn caller;
-    bindJob(caller, 1, QStringLiteral("Tremila"));
+    bindJob(caller, 2, QStringLiteral("Tremila"));
     prompt.answer(ui::vbOK);
     withPicker(QStringLiteral("3000"), QString(), [&](frmSeekA &w) {
         w.RicarScon = true;
@@ -967,14 +967,14 @@ TEST_F(PickerOpenersTest, TheChosenBatchComesBackIntoTheRow)
 TEST_F(PickerOpenersTest, TheCustomersLineGivesTheFactorsAndTheCustomersCodeGoesWithTheRow)
 {
     ui::TestPrompt prompt;
-    setJobField(1, QStringLiteral("DEPOSITO"), QVariant(0));
-    setJobField(1, QStringLiteral("TIPO_CAUS"), QStringLiteral("S"));
+    setJobField(2, QStringLiteral("DEPOSITO"), QVariant(0));
+    setJobField(2, QStringLiteral("TIPO_CAUS"), QStringLiteral("S"));
     GOptions().NoFatMlt = 2;
     const QVariant customer = scalar(commesse(), QStringLiteral("SELECT CODICE_CF FROM ") + yearTable("tbCom") +
-                                                     QStringLiteral(" WHERE NUMERO = 1"));
+                                                     QStringLiteral(" WHERE NUMERO = 2"));
     run(articoli(), QStringLiteral("UPDATE tbListP SET FATMLT1 = 2, FATMLT2 = 3 WHERE CODICE_CF = ?"), {customer});
     PickerCallerStandIn caller;
-    bindJob(caller, 1, QStringLiteral("Tremila"));
+    bindJob(caller, 2, QStringLiteral("Tremila"));
     withPicker(QStringLiteral("3000"), QString(), [&](frmSeekA &w) {
         w.RicarScon = true;
         moveToCode(w, QStringLiteral("VIT-M8X30"));
@@ -1005,7 +1005,7 @@ TEST_F(PickerOpenersTest, TheConfirmedSupplierPriceGoesIntoTheJobLine)
     ui::TestPrompt prompt;
     const QString lines = yearTable("tbComm");
     const QVariant job = scalar(commesse(), QStringLiteral("SELECT NUMERO_DOC FROM ") + yearTable("tbCom") +
-                                                QStringLiteral(" WHERE NUMERO = 1"));
+                                                QStringLiteral(" WHERE NUMERO = 2"));
     const QVariant line = scalar(
         commesse(), QStringLiteral("SELECT MIN(SQZ) FROM ") + lines + QStringLiteral(" WHERE NUMERO_DOC = ?"), {job});
     ASSERT_FALSE(line.isNull());
@@ -1031,7 +1031,7 @@ TEST_F(PickerOpenersTest, TheConfirmedSupplierPriceGoesIntoTheJobLine)
     };
     const auto confirm = [&] {
         PickerCallerStandIn caller;
-        bindJob(caller, 1, QStringLiteral("Tremila"));
+        bindJob(caller, 2, QStringLiteral("Tremila"));
         moveTo(caller.DatMovv, QStringLiteral("SQZ"), line);
         frmSeekAF window;
         ASSERT_EQ(SettaArtForn(window, QStringLiteral("3000"), QStringLiteral("P"), QString(), elbow, 0, true), 0);
@@ -1073,10 +1073,10 @@ TEST_F(PickerOpenersTest, TheConfirmedSupplierPriceGoesIntoTheJobLine)
 TEST_F(PickerOpenersTest, TheSupplierChosenForALoadGivesThePickersRowItsBreak)
 {
     ui::TestPrompt prompt;
-    setJobField(1, QStringLiteral("DEPOSITO"), QVariant(0));
-    setJobField(1, QStringLiteral("TIPO_CAUS"), QStringLiteral("C"));
-    setJobField(1, QStringLiteral("CLFR_CAUS"), QStringLiteral("F"));
-    setJobField(1, QStringLiteral("CODICE_CF"), 0);
+    setJobField(2, QStringLiteral("DEPOSITO"), QVariant(0));
+    setJobField(2, QStringLiteral("TIPO_CAUS"), QStringLiteral("C"));
+    setJobField(2, QStringLiteral("CLFR_CAUS"), QStringLiteral("F"));
+    setJobField(2, QStringLiteral("CODICE_CF"), 0);
     const QVariant second = scalar(
         companyCatalogue(QStringLiteral("CLIENTI")),
         QStringLiteral("SELECT CODICE FROM tbFornitori WHERE NOMINATIVO = 'ELETTROFORNITURE ADRIATICHE S.R.L.'"));
@@ -1094,7 +1094,7 @@ TEST_F(PickerOpenersTest, TheSupplierChosenForALoadGivesThePickersRowItsBreak)
         EXPECT_FALSE(window->isVisible());
     });
     PickerCallerStandIn caller;
-    bindJob(caller, 1, QStringLiteral("Tremila"));
+    bindJob(caller, 2, QStringLiteral("Tremila"));
     withPicker(QStringLiteral("3000"), QString(), [&](frmSeekA &w) {
         moveToCode(w, QStringLiteral("RAC-GOM34"));
         // below the article's reorder quantity: confirmed as typed
@@ -1119,16 +1119,16 @@ TEST_F(PickerOpenersTest, TheSupplierChosenForALoadGivesThePickersRowItsBreak)
 TEST_F(PickerOpenersTest, TheBatchQuestionsComeBeforeTheQuantityChecks)
 {
     ui::TestPrompt prompt;
-    setJobField(1, QStringLiteral("DEPOSITO"), QVariant(0));
-    setJobField(1, QStringLiteral("TIPO_CAUS"), QStringLiteral("X"));
-    setJobField(1, QStringLiteral("CLFR_CAUS"), QStringLiteral("F"));
+    setJobField(2, QStringLiteral("DEPOSITO"), QVariant(0));
+    setJobField(2, QStringLiteral("TIPO_CAUS"), QStringLiteral("X"));
+    setJobField(2, QStringLiteral("CLFR_CAUS"), QStringLiteral("F"));
     setJobField(
         1, QStringLiteral("CODICE_CF"),
         scalar(companyCatalogue(QStringLiteral("CLIENTI")),
                QStringLiteral("SELECT CODICE FROM tbFornitori WHERE NOMINATIVO = 'ACCIAIERIE VALBRENTA S.P.A.'")));
     {
         PickerCallerStandIn caller;
-        bindJob(caller, 1, QStringLiteral("Tremila"));
+        bindJob(caller, 2, QStringLiteral("Tremila"));
         withPicker(QStringLiteral("3000"), QString(), [&](frmSeekA &w) {
             moveToCode(w, QStringLiteral("VIT-M8X30")); // 1 000 on order from this supplier
             w.MaskEdBox2->setText(QStringLiteral("7"));
@@ -1144,10 +1144,10 @@ TEST_F(PickerOpenersTest, TheBatchQuestionsComeBeforeTheQuantityChecks)
     prompt.clear();
     // a load by delivery note with batch codes from the supplier's invoice, none given
     GOptions().VarSet = 2;
-    setJobField(1, QStringLiteral("TIPO_CAUS"), QStringLiteral("C"));
+    setJobField(2, QStringLiteral("TIPO_CAUS"), QStringLiteral("C"));
     {
         PickerCallerStandIn caller;
-        bindJob(caller, 1, QStringLiteral("Otto"));
+        bindJob(caller, 2, QStringLiteral("Otto"));
         withPicker(QStringLiteral("8"), QString(), [&](frmSeekA &w) {
             moveToCode(w, QStringLiteral("VIT-M8X30"));
             prompt.answer(ui::vbNo);
@@ -1169,8 +1169,8 @@ TEST_F(PickerOpenersTest, TheBatchQuestionsComeBeforeTheQuantityChecks)
 TEST_F(PickerOpenersTest, TheRowOffersUnitsListsAndVatAndChecksTheStockOfItsUnitAndVariant)
 {
     ui::TestPrompt prompt;
-    setJobField(1, QStringLiteral("DEPOSITO"), QVariant(0));
-    setJobField(1, QStringLiteral("TIPO_CAUS"), QStringLiteral("S"));
+    setJobField(2, QStringLiteral("DEPOSITO"), QVariant(0));
+    setJobField(2, QStringLiteral("TIPO_CAUS"), QStringLiteral("S"));
     GOptions().Messaggi = false;
     const qlonglong valve =
         scalar(articoli(), QStringLiteral("SELECT NUMERO FROM tbArticoli WHERE CODICE = 'VAL-SFERA34'")).toLongLong();
@@ -1185,7 +1185,7 @@ TEST_F(PickerOpenersTest, TheRowOffersUnitsListsAndVatAndChecksTheStockOfItsUnit
     ASSERT_LT(screwsFree, 2000);
     frmSeekSt::setModalRunner([](frmSeekSt &) {}); // the batch choice of the valve: none taken
     PickerCallerStandIn caller;
-    bindJob(caller, 1, QStringLiteral("Tremila"));
+    bindJob(caller, 2, QStringLiteral("Tremila"));
     withPicker(QStringLiteral("3000"), QString(), [&](frmSeekA &w) {
         w.RicarScon = true;
         moveToCode(w, QStringLiteral("VIT-M8X30"));
@@ -1245,8 +1245,8 @@ TEST_F(PickerOpenersTest, TheRowOffersUnitsListsAndVatAndChecksTheStockOfItsUnit
 TEST_F(PickerOpenersTest, TheDimensionModeComputesTheQuantityFromTheMeasures)
 {
     ui::TestPrompt prompt;
-    setJobField(1, QStringLiteral("DEPOSITO"), QVariant(0));
-    setJobField(1, QStringLiteral("TIPO_CAUS"), QStringLiteral("S"));
+    setJobField(2, QStringLiteral("DEPOSITO"), QVariant(0));
+    setJobField(2, QStringLiteral("TIPO_CAUS"), QStringLiteral("S"));
     GOptions().Messaggi = true;
     GOptions().NoFatMlt = 3;
     GOptions().NumDecQta = 2;
@@ -1259,7 +1259,7 @@ TEST_F(PickerOpenersTest, TheDimensionModeComputesTheQuantityFromTheMeasures)
         dialog.MaskEdBox2->setText(QStringLiteral("3"));
     });
     PickerCallerStandIn caller;
-    bindJob(caller, 1, QStringLiteral("Tremila"));
+    bindJob(caller, 2, QStringLiteral("Tremila"));
     withPicker(QStringLiteral("3000"), QString(), [&](frmSeekA &w) {
         w.RicarScon = true;
         moveToCode(w, QStringLiteral("VIT-M8X30"));
@@ -1285,12 +1285,12 @@ TEST_F(PickerOpenersTest, TheDimensionModeComputesTheQuantityFromTheMeasures)
 TEST_F(PickerOpenersTest, AnotherSuppliersPriceMovesThePostedRowToItsLot)
 {
     ui::TestPrompt prompt;
-    setJobField(1, QStringLiteral("DEPOSITO"), QVariant(0));
-    setJobField(1, QStringLiteral("TIPO_CAUS"), QStringLiteral("S"));
-    setJobField(1, QStringLiteral("CLFR_CAUS"), QStringLiteral("C"));
+    setJobField(2, QStringLiteral("DEPOSITO"), QVariant(0));
+    setJobField(2, QStringLiteral("TIPO_CAUS"), QStringLiteral("S"));
+    setJobField(2, QStringLiteral("CLFR_CAUS"), QStringLiteral("C"));
     const QString lines = yearTable("tbComm");
     const QVariant job = scalar(commesse(), QStringLiteral("SELECT NUMERO_DOC FROM ") + yearTable("tbCom") +
-                                                QStringLiteral(" WHERE NUMERO = 1"));
+                                                QStringLiteral(" WHERE NUMERO = 2"));
     const QVariant line = scalar(
         commesse(), QStringLiteral("SELECT MIN(SQZ) FROM ") + lines + QStringLiteral(" WHERE NUMERO_DOC = ?"), {job});
     const QVariant elbow =
@@ -1327,7 +1327,7 @@ TEST_F(PickerOpenersTest, AnotherSuppliersPriceMovesThePostedRowToItsLot)
         scalar(articoli(), QStringLiteral("SELECT QUANTITA FROM tbArt WHERE NUMERO = ?"), {elbow}).toDouble();
     const auto confirm = [&] {
         PickerCallerStandIn caller;
-        bindJob(caller, 1, QStringLiteral("Otto"));
+        bindJob(caller, 2, QStringLiteral("Otto"));
         moveTo(caller.DatMovv, QStringLiteral("SQZ"), line);
         frmSeekAF window;
         ASSERT_EQ(SettaArtForn(window, QStringLiteral("8"), QStringLiteral("S"), QStringLiteral("C"), elbow, 0, true),
@@ -1364,13 +1364,13 @@ TEST_F(PickerOpenersTest, ADocumentWindowsTotalBoxesFollowTheConfirmedPrice)
 {
     ui::TestPrompt prompt;
     for (const char *field : {"SCONTO1", "SCONTO", "FATTMAGG"})
-        setJobField(1, QString::fromLatin1(field), QVariant());
-    setJobField(1, QStringLiteral("TOTXXX1"), 0);
-    setJobField(1, QStringLiteral("RICARSCON"), 0);
-    setJobField(1, QStringLiteral("NUMDEC"), 2);
+        setJobField(2, QString::fromLatin1(field), QVariant());
+    setJobField(2, QStringLiteral("TOTXXX1"), 0);
+    setJobField(2, QStringLiteral("RICARSCON"), 0);
+    setJobField(2, QStringLiteral("NUMDEC"), 2);
     const QString lines = yearTable("tbComm");
     const QVariant job = scalar(commesse(), QStringLiteral("SELECT NUMERO_DOC FROM ") + yearTable("tbCom") +
-                                                QStringLiteral(" WHERE NUMERO = 1"));
+                                                QStringLiteral(" WHERE NUMERO = 2"));
     const QVariant line = scalar(
         commesse(), QStringLiteral("SELECT MIN(SQZ) FROM ") + lines + QStringLiteral(" WHERE NUMERO_DOC = ?"), {job});
     const QVariant elbow =
@@ -1395,7 +1395,7 @@ TEST_F(PickerOpenersTest, ADocumentWindowsTotalBoxesFollowTheConfirmedPrice)
     }
     auto *changed = new QCheckBox(&caller.window);
     changed->setObjectName(QStringLiteral("Check2"));
-    bindJob(caller, 1, QStringLiteral("Due"));
+    bindJob(caller, 2, QStringLiteral("Due"));
     moveTo(caller.DatMovv, QStringLiteral("SQZ"), line);
     {
         frmSeekAF window;

@@ -106,7 +106,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         job = scalar(commesse(), QStringLiteral("SELECT NUMERO_DOC FROM tbCom") + GSession().AnnoTab +
-                                     QStringLiteral(" WHERE NUMERO = 1"))
+                                     QStringLiteral(" WHERE NUMERO = 2"))
                   .toLongLong();
         path = GFolders().CartellaCondivisa + QStringLiteral("righe.txt");
     }
@@ -143,7 +143,7 @@ protected:
     {
         ImportCallerStandIn caller;
         auto header = std::make_shared<db::Recordset>();
-        header->Open(QStringLiteral("SELECT * FROM tbCom") + GSession().AnnoTab + QStringLiteral(" WHERE NUMERO = 1"),
+        header->Open(QStringLiteral("SELECT * FROM tbCom") + GSession().AnnoTab + QStringLiteral(" WHERE NUMERO = 2"),
                      commesse(), db::adOpenKeyset, db::adLockOptimistic);
         caller.DatMov->setRecordset(header);
         auto rows = std::make_shared<db::Recordset>();

@@ -111,7 +111,7 @@ TEST_F(StockInvariantTest, TotalsAreTheSumOfTheLotsAfterEveryStep)
         ASSERT_EQ(outOfStep(a), QString()) << "the demo's article " << a;
     }
     const long job = scalar(companyCatalogue(QStringLiteral("COMMESSE")),
-                            QStringLiteral("SELECT NUMERO_DOC FROM tbCom26 WHERE NUMERO = 1"))
+                            QStringLiteral("SELECT NUMERO_DOC FROM tbCom26 WHERE NUMERO = 2"))
                          .toInt();
     ASSERT_GT(job, 0);
     const QStringList causals{QStringLiteral("C/F"), QStringLiteral("S/C"), QStringLiteral("X/C"),

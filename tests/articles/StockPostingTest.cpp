@@ -53,7 +53,7 @@ protected:
     long jobOne()
     {
         return scalar(companyCatalogue(QStringLiteral("COMMESSE")),
-                      QStringLiteral("SELECT NUMERO_DOC FROM tbCom26 WHERE NUMERO = 1"))
+                      QStringLiteral("SELECT NUMERO_DOC FROM tbCom26 WHERE NUMERO = 2"))
             .toInt();
     }
     long article(const char *code)

@@ -103,3 +103,31 @@ TEST_F(FileDialogTest, PathsOf256CharactersAreRefused)
     EXPECT_EQ(prompt.log()[2].buttons, ui::vbInformation);
     EXPECT_EQ(prompt.log()[2].title, QStringLiteral("Zavro"));
 }
+
+// A caller that must tell a refused path from no file learns how the dialog ended.
+TEST_F(FileDialogTest, HowTheDialogEndedIsTold)
+{
+    const QString base = QStringLiteral("/tmp/");
+    struct Case {
+        QString mode, answer;
+        FileChoiceEnd end;
+        bool refusedBox;
+    };
+    const Case cases[] = {
+        {QStringLiteral("O"), base + QStringLiteral("disegno.dwg"), FileChoiceEnd::Chosen, false},
+        {QStringLiteral("O"), QString(), FileChoiceEnd::Cancelled, false},
+        {QStringLiteral("D"), QStringLiteral("..."), FileChoiceEnd::Cancelled, false},
+        {QStringLiteral("O"), base + QString(256 - base.size(), u'a'), FileChoiceEnd::Refused, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.answer.toStdString());
+        ui::TestPrompt prompt;
+        prompt.answerFile(c.answer);
+        if (c.refusedBox)
+            prompt.answer(ui::vbOK);
+        QString filter, title, start;
+        const FileChoice choice = askForFile(c.mode, filter, title, start);
+        EXPECT_EQ(int(choice.end), int(c.end));
+        EXPECT_EQ(choice.path, c.end == FileChoiceEnd::Chosen ? c.answer : QString());
+    }
+}

@@ -718,7 +718,7 @@ TEST_F(FulfilmentRunTest, TheDemoJobsAreFulfilledInModeZero)
         execute(QStringLiteral("COMMESSE.mdf"),
                 QStringLiteral("UPDATE tbComm26 SET QUANTITA1 = QUANTITA WHERE NUMERO_DOC = ?"), {job});
     };
-    const QVariant first = jobNumbered(1);
+    const QVariant first = jobNumbered(2);
     ASSERT_FALSE(first.isNull());
     deliverOpen(first);
     StubSteps steps;
@@ -731,7 +731,7 @@ TEST_F(FulfilmentRunTest, TheDemoJobsAreFulfilledInModeZero)
     }
     EXPECT_EQ(jobHead(first), (QVariantList{1, QStringLiteral("SI"), 1}));
 
-    const QVariant second = jobNumbered(2);
+    const QVariant second = jobNumbered(3);
     ASSERT_FALSE(second.isNull());
     deliverOpen(second);
     const QVariant sqz =
@@ -750,7 +750,7 @@ TEST_F(FulfilmentRunTest, TheDemoJobsAreFulfilledInModeZero)
         quantity - 1);
     EXPECT_EQ(jobHead(second).value(0).toInt(), 0);
 
-    const QVariant noted = jobNumbered(21);
+    const QVariant noted = jobNumbered(22);
     ASSERT_FALSE(noted.isNull());
     ASSERT_EQ(scalar(QStringLiteral("COMMESSE.mdf"),
                      QStringLiteral("SELECT COUNT(*) FROM tbComm26 WHERE NUMERO_DOC = ? AND (ESCL = 1 OR (QUANTITA = 0 "

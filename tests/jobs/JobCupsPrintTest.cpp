@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -219,7 +220,7 @@ TEST_F(JobCupsPrintChild, PrintsTheDemoJobOnTheDefaultPrinterAndPreparesItForMai
     EXPECT_EQ(report::currentPrinter().DeviceName(), queue);
     GSession().NumUtente = 7;
     ui::TestPrompt prompt;
-    const int job = scalar(commesse(), QStringLiteral("SELECT NUMERO_DOC FROM tbCom26 WHERE NUMERO = 9105")).toInt();
+    const int job = scalar(commesse(), QStringLiteral("SELECT NUMERO_DOC FROM tbCom26 WHERE NUMERO = 1")).toInt();
     frmComm *w = clickJobs();
     ASSERT_TRUE(w) << prompt.describe().toStdString();
     moveTo(w->DatMov, QStringLiteral("NUMERO_DOC"), job);
@@ -318,6 +319,7 @@ TEST(JobCupsQueue, AJobReachesThePrinterOnceAndAMailedOneOnlyTheMailQueue)
     pdf.write(received.first());
     pdf.close();
     const QString text = pdfText(pdf.fileName());
-    for (const char *expected : {"COMMESSA", "9105", "10.000,00", "2.200,00", "12.200,00"})
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("COMMESSA\\s+1 +03/04/2026")))) << text.toStdString();
+    for (const char *expected : {"10.000,00", "2.200,00", "12.200,00"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
 }

@@ -6,9 +6,11 @@
 #include "platform/report/PdfPrinter.h"
 #include "platform/ui/TestPrompt.h"
 #include "platform/vb/Format.h"
+#include "platform/widgets/MaskEdBox.h"
 #include "printing/ReportViewers.h"
 #include "support/WindowPdfPrint.h"
 
+#include <QComboBox>
 #include <QMap>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -63,7 +65,7 @@ protected:
 TEST_F(JobPdfPrintTest, AJobPrintsOnThePdfDeviceOfAWorkstationWithoutPrinters)
 {
     ui::TestPrompt prompt;
-    const int job = scalar(commesse(), QStringLiteral("SELECT NUMERO_DOC FROM tbCom26 WHERE NUMERO = 9105")).toInt();
+    const int job = scalar(commesse(), QStringLiteral("SELECT NUMERO_DOC FROM tbCom26 WHERE NUMERO = 1")).toInt();
     frmComm *w = cardOf(job);
     ASSERT_TRUE(w) << prompt.describe().toStdString();
     const PrintedPdf pdf = printToPdfDevice(printTool(*w), QStringLiteral("Stampa Documento"));
@@ -78,7 +80,8 @@ TEST_F(JobPdfPrintTest, AJobPrintsOnThePdfDeviceOfAWorkstationWithoutPrinters)
         EXPECT_LE(word.xMax, 595.28 - 17.9) << word.text.toStdString();
         EXPECT_GE(word.yMin, 17.9) << word.text.toStdString();
     }
-    for (const char *expected : {"COMMESSA", "9105", "03/04/2026", "IMPIANTO DI AERAZIONE"})
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("COMMESSA\\s+1 +03/04/2026")))) << text.toStdString();
+    for (const char *expected : {"IMPIANTO DI AERAZIONE"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
     // each row's amount stands apart from its VAT rate, as the columns' headings do
     for (const char *row : {"8.000,00 +22\\b", "2.000,00 +22\\b", "Importo +IVA\\b"})
@@ -116,7 +119,7 @@ TEST_F(JobPdfPrintTest, AJobForAnotherBranchOfItsCustomerPrints)
 TEST_F(JobPdfPrintTest, EveryJobOptionOfTheCardIsOfferedAndPrints)
 {
     ui::TestPrompt prompt;
-    const int job = scalar(commesse(), QStringLiteral("SELECT NUMERO_DOC FROM tbCom26 WHERE NUMERO = 9105")).toInt();
+    const int job = scalar(commesse(), QStringLiteral("SELECT NUMERO_DOC FROM tbCom26 WHERE NUMERO = 1")).toInt();
     frmComm *w = cardOf(job);
     ASSERT_TRUE(w) << prompt.describe().toStdString();
     for (int option : {5, 6, 7, 8, 10}) {
@@ -152,7 +155,7 @@ TEST_F(JobPdfPrintTest, EveryJobOptionOfTheCardIsOfferedAndPrints)
 TEST_F(JobPdfPrintTest, APrinterThatCannotPrintStopsThePrintWithOneBox)
 {
     ui::TestPrompt prompt;
-    const int job = scalar(commesse(), QStringLiteral("SELECT NUMERO_DOC FROM tbCom26 WHERE NUMERO = 9105")).toInt();
+    const int job = scalar(commesse(), QStringLiteral("SELECT NUMERO_DOC FROM tbCom26 WHERE NUMERO = 1")).toInt();
     frmComm *w = cardOf(job);
     ASSERT_TRUE(w) << prompt.describe().toStdString();
     const std::optional<QStringList> previous = report::setInstalledPrinters(QStringList{QStringLiteral("Ufficio")});

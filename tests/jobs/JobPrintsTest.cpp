@@ -1,9 +1,10 @@
-// The jobs window's print command on the demonstration job 9105: the print-choice dialog with
+// The jobs window's print command on the demonstration job 1: the print-choice dialog with
 // the job options of the card, the job on its designed layout to PDF through the print
-// dialog, and the options whose reports are not defined yet.
+// dialog (the preview opened for the clerk), and the options whose reports are not defined yet.
 #include "jobs/StampaComm.h"
 
 #include "JobsFixture.h"
+#include "core/GlobalFolders.h"
 #include "core/GlobalWindows.h"
 #include "core/windows/NotAvailable.h"
 #include "jobs/JobsOpeners.h"
@@ -16,11 +17,13 @@
 #include "printing/ReportViewers.h"
 #include "printing/frmSModST.h"
 #include "printing/frmSqlXX.h"
+#include "support/WindowPdfPrint.h"
 
 #include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 class JobPrintsTest : public JobsTest
@@ -52,7 +55,7 @@ TEST_F(JobPrintsTest, StampaDocumentoOnTheCardPrintsTheJobToPdf)
     ui::TestPrompt prompt;
     frmComm *w = clickJobs();
     ASSERT_TRUE(w) << prompt.describe().toStdString();
-    const int job = scalar(commesse(), QStringLiteral("SELECT NUMERO_DOC FROM tbCom26 WHERE NUMERO = 9105")).toInt();
+    const int job = scalar(commesse(), QStringLiteral("SELECT NUMERO_DOC FROM tbCom26 WHERE NUMERO = 1")).toInt();
     moveTo(w->DatMov, QStringLiteral("NUMERO_DOC"), job);
     w->SSTab1->setCurrentIndex(1);
 
@@ -77,8 +80,9 @@ TEST_F(JobPrintsTest, StampaDocumentoOnTheCardPrintsTheJobToPdf)
             {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     p.waitForFinished(30000);
     const QString text = QString::fromUtf8(p.readAllStandardOutput());
-    for (const char *expected :
-         {"COMMESSA", "9105", "03/04/2026", "IMPIANTO DI AERAZIONE", "8.000,00", "10.000,00", "2.200,00", "12.200,00"})
+    // the job's number under the title, before its date: the number its card shows
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("COMMESSA\\s+1 +03/04/2026")))) << text.toStdString();
+    for (const char *expected : {"IMPIANTO DI AERAZIONE", "8.000,00", "10.000,00", "2.200,00", "12.200,00"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
     EXPECT_TRUE(prompt.failures().isEmpty());
 
@@ -93,9 +97,9 @@ TEST_F(JobPrintsTest, StampaDocumentoOnTheCardPrintsTheJobToPdf)
     const QList<frmSttpV *> viewers = openViewers();
     ASSERT_EQ(viewers.size(), 1) << prompt.describe().toStdString();
     const QString pages = viewers[0]->pages().toText();
-    EXPECT_TRUE(pages.contains(QStringLiteral("Commessa: 9105 - 03/04/2026"))) << pages.toStdString();
+    EXPECT_TRUE(pages.contains(QStringLiteral("Commessa: 1 - 03/04/2026"))) << pages.toStdString();
     EXPECT_TRUE(pages.contains(QStringLiteral("10.000,00")));
-    EXPECT_FALSE(pages.contains(QStringLiteral("Commessa: 1 -")));
+    EXPECT_FALSE(pages.contains(QStringLiteral("Commessa: 2 -")));
     closeViewers();
 
     // "Testata e Note": the job's notes print as typed, apostrophes included, in lines of at
@@ -112,8 +116,8 @@ TEST_F(JobPrintsTest, StampaDocumentoOnTheCardPrintsTheJobToPdf)
     const QString notePages = notes[0]->pages().toText();
     EXPECT_TRUE(notePages.contains(QStringLiteral("\"Verificare l'impianto prima della consegna\"")))
         << notePages.toStdString();
-    EXPECT_TRUE(notePages.contains(QStringLiteral("Commessa: 9105 - 03/04/2026")));
-    EXPECT_FALSE(notePages.contains(QStringLiteral("Commessa: 1 -")));
+    EXPECT_TRUE(notePages.contains(QStringLiteral("Commessa: 1 - 03/04/2026")));
+    EXPECT_FALSE(notePages.contains(QStringLiteral("Commessa: 2 -")));
     closeViewers();
     EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
 
@@ -181,4 +185,48 @@ TEST_F(JobPrintsTest, TheQuotesListAndCardPrintTheirOwnReports)
     EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
     w->Uscita();
     QCoreApplication::processEvents();
+}
+
+// The job of a customer with e-mail addresses previewed on its layout from a workstation with a
+// printer: the print dialog opens prepared for mail, and a job has no mail file of its own, so
+// its PDF is the preview's, TEMP\APPOGGIO<user>.PDF, opened for the clerk at the end; so is the
+// preview with the mail switched off.
+TEST_F(JobPrintsTest, APreviewOfAJobsLayoutIsOpenedForTheClerk)
+{
+    ui::TestPrompt prompt;
+    const int job = scalar(commesse(), QStringLiteral("SELECT NUMERO_DOC FROM tbCom26 WHERE CODICE_CF = 2 AND "
+                                                      "DESCRIZIONE = 'IMPIANTO DI AERAZIONE'"))
+                        .toInt();
+    ASSERT_GT(job, 0);
+    frmComm *w = showCard(prompt, job);
+    ASSERT_NE(w, nullptr);
+    const QString preview = db::hostPath(GFolders().CartellaCondivisa + QStringLiteral("TEMP\\APPOGGIO7.PDF"));
+    for (const bool mail : {true, false}) {
+        SCOPED_TRACE(mail ? "prepared for mail" : "preview");
+        QFile::remove(preview);
+        PrintedPdfOpener opener;
+        shell::DesktopServices *previous = shell::setDesktopServices(&opener);
+        frmSqlXX::setModalRunner([](frmSqlXX &d) {
+            d.option(4)->click();
+            d.ActiveBar21_ToolClick(&d.tool(QStringLiteral("Stampa")));
+        });
+        bool mailOn = false;
+        frmSModST::setModalRunner([&](frmSModST &d) {
+            mailOn = d.tool(QStringLiteral("E-mail")).Checked();
+            if (!mail)
+                d.clickTool(QStringLiteral("E-mail"));
+            d.clickTool(QStringLiteral("Anteprima"));
+        });
+        w->ActiveBar22->Bands(0).Tools(QStringLiteral("Stampa")).Click();
+        QCoreApplication::processEvents();
+        frmSqlXX::setModalRunner({});
+        frmSModST::setModalRunner({});
+        shell::setDesktopServices(previous);
+        EXPECT_TRUE(mailOn);
+        ASSERT_EQ(opener.opened.size(), 1) << prompt.describe().toStdString();
+        EXPECT_EQ(opener.opened[0].toLocalFile(), QFileInfo(preview).absoluteFilePath());
+        EXPECT_TRUE(pdfText(preview).contains(QStringLiteral("IMPIANTO DI AERAZIONE")));
+        EXPECT_TRUE(printers->outputs.isEmpty());
+    }
+    EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
 }

@@ -41,15 +41,8 @@ protected:
     }
     frmComm *openJob(bool editable)
     {
-        // the jobs of the main window's "Commesse", where the lists are offered
-        if (!ApriGestComm(QStringLiteral("C"), 0, QStringLiteral("Commesse"), main.get(), QString(), QString()))
-            return nullptr;
-        frmComm *w = jobsWindow();
-        if (!w)
-            return nullptr;
-        moveTo(w->DatMov, QStringLiteral("NUMERO_DOC"), job);
-        w->SSTab1->setCurrentIndex(1);
-        if (editable)
+        frmComm *w = showProductionCard(job);
+        if (w && editable)
             w->AbilitaModifica();
         return w;
     }

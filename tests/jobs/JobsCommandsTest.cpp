@@ -61,7 +61,7 @@ protected:
     // A job of the working year with at least three lines and no launch of its year.
     qlonglong jobWithLines()
     {
-        return scalar(commesse(), QStringLiteral("SELECT MIN(NUMERO_DOC) FROM tbCom26 WHERE NUMERO = 2")).toLongLong();
+        return scalar(commesse(), QStringLiteral("SELECT MIN(NUMERO_DOC) FROM tbCom26 WHERE NUMERO = 3")).toLongLong();
     }
 };
 
@@ -198,7 +198,7 @@ TEST_F(JobsCommandsTest, ADeletionTakesTheJobWithWhatHangsOnItOrNothing)
     // the forecast's job carries instalments, a cost and a picking list; it gets parts of a line
     // of this year and of another, and a product note and an offer note
     const qlonglong job =
-        scalar(commesse(), QStringLiteral("SELECT NUMERO_DOC FROM tbCom26 WHERE NUMERO = 9105")).toLongLong();
+        scalar(commesse(), QStringLiteral("SELECT NUMERO_DOC FROM tbCom26 WHERE NUMERO = 1")).toLongLong();
     ASSERT_GT(job, 0);
     const QVariant line =
         scalar(commesse(), QStringLiteral("SELECT MIN(SQZ) FROM tbComm26 WHERE NUMERO_DOC = ?"), {job});

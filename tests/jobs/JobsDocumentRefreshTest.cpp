@@ -17,7 +17,7 @@ TEST_F(JobsTest, AWrittenDocumentBringsTheJobsWindowToItsCustomerOrJob)
 {
     const auto refreshWindow = windowRequest<int(int, int &, const db::RecordsetPtr &)>(QStringLiteral("VrfFormDoc"));
     ASSERT_TRUE(refreshWindow) << "the documents' windows declare the refresh of a document kind's window";
-    const int job = scalar(commesse(), QStringLiteral("SELECT MIN(NUMERO_DOC) FROM tbCom26 WHERE NUMERO = 4")).toInt();
+    const int job = scalar(commesse(), QStringLiteral("SELECT MIN(NUMERO_DOC) FROM tbCom26 WHERE NUMERO = 5")).toInt();
     auto written = std::make_shared<db::Recordset>();
     written->Open(QStringLiteral("SELECT * FROM tbCom26 WHERE NUMERO_DOC = ?"), commesse(), db::adOpenStatic,
                   db::adLockReadOnly, {job});

@@ -72,6 +72,19 @@ protected:
         w->SSTab1->setCurrentIndex(1);
         return w;
     }
+    // The jobs window of the production jobs ("C", where the picking and special lists are
+    // offered) on the card of `job`; nullptr when it did not open.
+    frmComm *showProductionCard(const QVariant &job)
+    {
+        if (!ApriGestComm(QStringLiteral("C"), 0, QStringLiteral("Commesse"), main.get(), QString(), QString()))
+            return nullptr;
+        frmComm *w = jobsWindow();
+        if (!w)
+            return nullptr;
+        moveTo(w->DatMov, QStringLiteral("NUMERO_DOC"), job);
+        w->SSTab1->setCurrentIndex(1);
+        return w;
+    }
     // The card made editable as a double-click does; nullptr (the test failed) when the
     // header's lock could not be had.
     frmComm *editCard(ui::TestPrompt &prompt, qlonglong job)

@@ -9,7 +9,7 @@
 
 TEST_F(JobsTest, InversioneFlipsTheDeliveredQuantityOfTheOpenLines)
 {
-    const int job = scalar(commesse(), QStringLiteral("SELECT MIN(NUMERO_DOC) FROM tbCom26 WHERE NUMERO = 4")).toInt();
+    const int job = scalar(commesse(), QStringLiteral("SELECT MIN(NUMERO_DOC) FROM tbCom26 WHERE NUMERO = 5")).toInt();
     ASSERT_GT(job, 0);
     // the job's lines delivered in full, its last one fulfilled: as a clerk leaves a job whose
     // quantities to fulfil were typed (or inverted once) and whose last line went out in part
@@ -69,7 +69,7 @@ TEST_F(JobsTest, InversioneFlipsTheDeliveredQuantityOfTheOpenLines)
 // the clerk does before "Evasione"; a second one gives the lines back as they were.
 TEST_F(JobsTest, InversioneOnAJobAsShippedFlipsEachOpenLine)
 {
-    const int job = scalar(commesse(), QStringLiteral("SELECT MIN(NUMERO_DOC) FROM tbCom26 WHERE NUMERO = 4")).toInt();
+    const int job = scalar(commesse(), QStringLiteral("SELECT MIN(NUMERO_DOC) FROM tbCom26 WHERE NUMERO = 5")).toInt();
     ASSERT_GT(job, 0);
     const auto quantities = [&](const char *column) {
         QList<double> values;

@@ -20,7 +20,7 @@ protected:
     // An open demo job of the working year with an article, a processing and a free line.
     qlonglong openJob()
     {
-        return scalar(commesse(), QStringLiteral("SELECT MIN(NUMERO_DOC) FROM tbCom26 WHERE NUMERO = 4")).toLongLong();
+        return scalar(commesse(), QStringLiteral("SELECT MIN(NUMERO_DOC) FROM tbCom26 WHERE NUMERO = 5")).toLongLong();
     }
     // The job's card, editable, on the line `sqz`.
     frmComm *editLine(ui::TestPrompt &prompt, qlonglong job, const QVariant &sqz)

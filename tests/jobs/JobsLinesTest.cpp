@@ -26,7 +26,7 @@ TEST_F(JobsTest, TheCardShowsTheJobsLinesByKindAndInTheOrderChosen)
 {
     // a demo job with article lines, a processing line and a free line without a date; one
     // more line of the job's, first by position and without a kind
-    const int job = scalar(commesse(), QStringLiteral("SELECT MIN(NUMERO_DOC) FROM tbCom26 WHERE NUMERO = 4")).toInt();
+    const int job = scalar(commesse(), QStringLiteral("SELECT MIN(NUMERO_DOC) FROM tbCom26 WHERE NUMERO = 5")).toInt();
     ASSERT_GT(job, 0);
     run(commesse(),
         QStringLiteral("INSERT INTO tbComm26 (NUMERO_DOC, POSIZIONE, TIPO, DESCRIZION, QUANTITA2, DATACONS) "

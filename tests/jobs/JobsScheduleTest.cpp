@@ -66,7 +66,7 @@ protected:
 
 TEST_F(JobsScheduleTest, AHundredInThreeInstalmentsOfThirtySixtyNinetyDays)
 {
-    const int job = demoJob(1);
+    const int job = demoJob(2);
     run(commesse(), QStringLiteral("UPDATE tbCom26 SET CODICE_PAG = 5, TOTIND = 100, CAMBIO = 1 WHERE NUMERO_DOC = ?"),
         {job});
     ASSERT_EQ(recomputeJobSchedule(schedule(job), header(job), QStringLiteral("26")), 0);
@@ -87,7 +87,7 @@ TEST_F(JobsScheduleTest, AHundredInThreeInstalmentsOfThirtySixtyNinetyDays)
 
 TEST_F(JobsScheduleTest, TheDollarJobSchedulesGoodsProcessingAndVatAndItsCurrency)
 {
-    const int job = demoJob(4);
+    const int job = demoJob(5);
     const db::RecordsetPtr h = header(job);
     ASSERT_DOUBLE_EQ(h->value(QStringLiteral("CAMBIO")).toDouble(), 1.1);
     const double goods = h->value(QStringLiteral("TOTXXX")).toDouble();
@@ -107,7 +107,7 @@ TEST_F(JobsScheduleTest, TheDollarJobSchedulesGoodsProcessingAndVatAndItsCurrenc
 
 TEST_F(JobsScheduleTest, AHeldInstalmentOrAFailingOneKeepsTheOldScheduleWhole)
 {
-    const int job = demoJob(1);
+    const int job = demoJob(2);
     run(commesse(), QStringLiteral("UPDATE tbCom26 SET CODICE_PAG = 5, TOTIND = 100, CAMBIO = 1 WHERE NUMERO_DOC = ?"),
         {job});
     ASSERT_EQ(recomputeJobSchedule(schedule(job), header(job), QStringLiteral("26")), 0);
@@ -171,7 +171,7 @@ TEST_F(JobsScheduleTest, TypedAmountsFollowTheRateAndTheAdvance)
 
 TEST_F(JobsScheduleTest, TheScheduleWindowFromTheJobsCard)
 {
-    const int job = demoJob(1);
+    const int job = demoJob(2);
     run(commesse(),
         QStringLiteral("UPDATE tbCom26 SET CODICE_PAG = 5, TOTIND = 100, CAMBIO = 1.1 WHERE NUMERO_DOC = ?"), {job});
     ui::TestPrompt prompt;

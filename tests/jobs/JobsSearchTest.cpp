@@ -302,7 +302,7 @@ TEST_F(JobsSearchTest, FlagFiltersTheLinesAndUntickedMovesToTheFirstMatch)
     ui::TestPrompt prompt;
     frmComm *w = clickJobs();
     ASSERT_NE(w, nullptr) << prompt.describe().toStdString();
-    const int job = demoJob(2);
+    const int job = demoJob(3);
     moveTo(w->DatMov, QStringLiteral("NUMERO_DOC"), job);
     w->SSTab1->setCurrentIndex(1);
     const int all = w->DatMovv->Recordset()->RecordCount();
@@ -356,7 +356,7 @@ TEST_F(JobsSearchTest, FlagFiltersTheLinesAndUntickedMovesToTheFirstMatch)
 TEST_F(JobsSearchTest, ScheduleForecastAndPaymentDueSearchOnTheDemoJobs)
 {
     // the job of early March with 30/60/90 days: its first instalment falls due next month
-    const int job = demoJob(29);
+    const int job = demoJob(30);
     ASSERT_EQ(scalar(commesse(), QStringLiteral("SELECT CODICE_PAG FROM tbCom26 WHERE NUMERO_DOC = ?"), {job}).toInt(),
               5);
     ui::TestPrompt prompt;

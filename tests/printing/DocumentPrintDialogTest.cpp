@@ -1,4 +1,4 @@
-// The document print dialog on the demonstration company: its job 9105 of customer 2
+// The document print dialog on the demonstration company: its job 1 of customer 2
 // (EDILNORD), whose two e-mail addresses are the demo's, printed on the job layout; the mail
 // queue in XIMPOSTAZ; a recording printer for the system's printers.
 #include "printing/DocumentPrintDialog.h"
@@ -43,7 +43,7 @@ protected:
         QString jobs = GCompanyFolder().PathDitta + QStringLiteral("COMMESSE.mdf");
         ConnectionPtr jobConnection;
         ASSERT_EQ(ApriDBAdo(nullptr, nullptr, jobs,
-                            QStringLiteral("SELECT NUMERO, CODICE_CF, NOMIN_CF, DATA FROM tbCom26 WHERE NUMERO = 9105"),
+                            QStringLiteral("SELECT NUMERO, CODICE_CF, NOMIN_CF, DATA FROM tbCom26 WHERE NUMERO = 1"),
                             jobConnection, job),
                   0);
         ASSERT_FALSE(job->Eof());

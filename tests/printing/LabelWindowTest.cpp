@@ -8,6 +8,7 @@
 #include "platform/report/RecordingPrinter.h"
 #include "platform/ui/TestPrompt.h"
 #include "printing/EtichSTMP.h"
+#include "printing/engine/LabelModel.h"
 #include "support/DemoWindowFixture.h"
 #include "support/PdfPages.h"
 
@@ -199,5 +200,59 @@ TEST_F(LabelWindowTest, EveryShippedLabelTypeKeepsItsTextsInsideAndItsBarCodeRea
         window->close();
         delete window.data();
     }
+    EXPECT_TRUE(prompt.failures().isEmpty()) << prompt.describe().toStdString();
+}
+
+// A full sheet of the shipped 3 × 8 format previewed on the program's PDF device, whose printable
+// area is the paper less a printer's margins (a quarter of an inch each side, wider than the 4 to
+// 5 mm of common printers): every label's bar code reads back, the eighth row's too, and no ink
+// lies below the printable area's bottom edge, where a printer would cut the eighth row.
+TEST_F(LabelWindowTest, TheShippedThreeByEightSheetKeepsItsEighthRowInsideThePrintableArea)
+{
+    ui::TestPrompt prompt;
+    const QString code = scalar(companyCatalogue(QStringLiteral("ARTICOLI")),
+                                QStringLiteral("SELECT MIN(CODICE) FROM tbArticoli WHERE CODICE = 'VIT-M8X30'"))
+                             .toString()
+                             .trimmed();
+    ASSERT_EQ(code, QStringLiteral("VIT-M8X30"));
+    EtichSTMP *w = open(2);
+    // the window's paper as it opens: the shipped 3 × 8 sheet
+    ASSERT_EQ(w->Combo1->currentText(), QStringLiteral("1"));
+    const db::QueryResult sheet =
+        run(companyCatalogue(QStringLiteral("XIMPOSTAZ")),
+            QStringLiteral("SELECT LARGETIC, ALTETIC, NCOL, NRIG, MARGSIN, MARGSUP FROM tbEtCarta WHERE TIPOCONF = 1"));
+    ASSERT_EQ(sheet.rowCount, 1);
+    ASSERT_EQ(sheet.cells[2].toInt(), 3);
+    ASSERT_EQ(sheet.cells[3].toInt(), 8);
+    // 24 labels of the article: the whole sheet
+    w->Text1->setText(QStringLiteral("SELECT * FROM tbArticoli WHERE CODICE = '") + code + u'\'');
+    w->MaskEdBox2->setText(QStringLiteral("24"));
+    w->ActiveBarPrc->Tools(QStringLiteral("Anteprima")).Click();
+    const QString pdf = db::hostPath(QStringLiteral("D:\\CONDIVISA\\TEMP\\APPOGGIO7.PDF"));
+    ASSERT_TRUE(QFileInfo::exists(pdf)) << prompt.describe().toStdString();
+    EXPECT_EQ(pdfPageCount(pdf), 1);
+    const double margin = report::pdfPrinterMarginTwips / 1440.0; // inches
+    const double width = sheet.cells[0].toDouble(), height = sheet.cells[1].toDouble();
+    const double left = std::max(0.0, sheet.cells[4].toDouble()), top = std::max(0.0, sheet.cells[5].toDouble());
+    EXPECT_EQ(pdfLabelBarcodes(pdf, 150, 24, 3, margin + left, margin + top, width, height), QStringList(24, code));
+    // the eighth row as the print places it, from the printable area's top, ends inside it
+    const double paperHeight = 297 / 25.4; // inches
+    const double printableHeight = paperHeight - 2 * margin;
+    LabelPaper paper;
+    paper.ALTETIC = height;
+    paper.LARGETIC = width;
+    paper.NCOL = 3;
+    paper.NRIG = 8;
+    paper.MARGSIN = sheet.cells[4].toDouble();
+    paper.MARGSUP = sheet.cells[5].toDouble();
+    const double eighthRowBottom = labelOrigin(paper, 8, 1).y() / labelTwipsPerInch + height;
+    EXPECT_LE(eighthRowBottom, printableHeight)
+        << "the eighth row ends " << eighthRowBottom * 25.4 << " mm below the printable area's top, which is "
+        << printableHeight * 25.4 << " mm high";
+    // and nothing printed lies below the printable area's bottom edge
+    const double lowest = pdfLowestInk(pdf, 1, 150);
+    EXPECT_GT(lowest, 0);
+    EXPECT_LE(lowest, (paperHeight - margin) * 72)
+        << "the lowest ink at " << lowest << " pt, the printable area ends at " << (paperHeight - margin) * 72 << " pt";
     EXPECT_TRUE(prompt.failures().isEmpty()) << prompt.describe().toStdString();
 }

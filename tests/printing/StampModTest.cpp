@@ -1,4 +1,4 @@
-// The document print engine on the demonstration company's job 9105 (customer 2, two rows at
+// The document print engine on the demonstration company's job 1 (customer 2, two rows at
 // VAT code 1, 22 %) and its seeded job layouts: the cell log of the recording printer, the
 // delivery slips of the job's rows, the print to PDF, the refusals and the letters.
 #include "printing/StampMod.h"
@@ -24,6 +24,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace
@@ -53,7 +54,7 @@ protected:
         printers = std::make_unique<report::RecordingPrinter>(QStringList{QStringLiteral("Ufficio")});
         report::currentPrinter().setDeviceName(QStringLiteral("Ufficio"));
         jobs = companyCatalogue(QStringLiteral("COMMESSE"));
-        job = scalar(jobs, QStringLiteral("SELECT NUMERO_DOC FROM tbCom26 WHERE NUMERO = 9105")).toInt();
+        job = scalar(jobs, QStringLiteral("SELECT NUMERO_DOC FROM tbCom26 WHERE NUMERO = 1")).toInt();
         ASSERT_GT(job, 0);
         // the job's rows at three VAT rates, with codes and descriptions
         run(jobs,
@@ -121,7 +122,7 @@ TEST_F(StampModTest, TheDemoJobPrintsOnItsLayoutCellByCell)
     StampMod(letter, QString(), nullptr, header(), lines);
     EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(3)});
     EXPECT_EQ(printers->ended, 1);
-    EXPECT_EQ(printers->toText(), readStampFixture(QStringLiteral("job-9105-C.txt")));
+    EXPECT_EQ(printers->toText(), readStampFixture(QStringLiteral("job-1-C.txt")));
     // the totals of the three rates: 10 000 at 22 %, 1 234,56 at 10 %, 100 at 4 %
     QStringList trimmed;
     for (const QString &t : printers->texts())
@@ -173,7 +174,7 @@ TEST_F(StampModTest, RefusalsTellTheUserAndPrintNothing)
         QString letter = QStringLiteral("C");
         StampMod(letter, QString(), nullptr, header(), rows());
         ASSERT_EQ(prompt.texts().size(), 2);
-        EXPECT_TRUE(prompt.texts()[1].contains(DizionMsg(10860) + QStringLiteral(" C 9105")))
+        EXPECT_TRUE(prompt.texts()[1].contains(DizionMsg(10860) + QStringLiteral(" C 1\r")))
             << prompt.describe().toStdString();
         EXPECT_TRUE(printers->outputs.isEmpty());
     }
@@ -240,8 +241,9 @@ TEST_F(StampModTest, TheJobPrintedToPdfThroughThePrintDialog)
     ASSERT_TRUE(QFileInfo::exists(pdf));
     EXPECT_EQ(pdfPageCount(pdf), 1);
     const QString text = pdfText(pdf);
-    for (const char *expected : {"COMMESSA", "9105", "03/04/2026", "AER-01", "Unità di trattamento aria",
-                                 "Canale d'aria zincato", "1.234,56", "11.334,56", "2.327,46", "13.662,02"})
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("COMMESSA\\s+1 +03/04/2026")))) << text.toStdString();
+    for (const char *expected : {"03/04/2026", "AER-01", "Unità di trattamento aria", "Canale d'aria zincato",
+                                 "1.234,56", "11.334,56", "2.327,46", "13.662,02"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
     EXPECT_EQ(report::currentPrinter().DeviceName(), QStringLiteral("Ufficio"));
 }
@@ -534,9 +536,10 @@ TEST_F(StampModTest, TheShippedJobLayoutReadsInTheUsersLanguage)
     QStringList texts;
     for (const QString &t : printers->texts())
         texts << t.trimmed();
-    for (const char *expected : {"JOB ORDER", "Code", "Description", "Unit", "Quantity", "Price", "Amount", "VAT",
-                                 "Taxable", "Total", "Page", "8,000.00", "13,662.02"})
+    for (const char *expected : {"JOB ORDER", "Code", "Description", "Unit", "Ordered", "Delivered", "Price", "Amount",
+                                 "VAT", "Taxable", "Total", "Page", "8,000.00", "13,662.02"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected << ": " << texts.join(u'|').toStdString();
-    for (const char *italian : {"COMMESSA", "Codice", "Descrizione", "Quantità", "Importo", "Imponibile", "Totale"})
+    for (const char *italian :
+         {"COMMESSA", "Codice", "Descrizione", "Ordinato", "Consegnato", "Importo", "Imponibile", "Totale"})
         EXPECT_FALSE(texts.contains(QString::fromUtf8(italian))) << italian;
 }

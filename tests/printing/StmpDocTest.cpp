@@ -23,7 +23,7 @@ namespace
 {
 
 const QString jobHeaders = QStringLiteral("SELECT NUMERO_DOC, NUMERO, DATA, TOTXXX, TOTIVA, CODICE_CF, NOMIN_CF, "
-                                          "CODICE_PAG, TIPO FROM tbCom26 WHERE NUMERO = 9105");
+                                          "CODICE_PAG, TIPO FROM tbCom26 WHERE NUMERO = 1");
 
 QList<frmSttpV *> spoolViewers()
 {
@@ -148,7 +148,7 @@ TEST_F(StmpDocTest, EveryPageRepeatsTheTitleAndTheHeaderAndTheViewerShowsWholeLi
         EXPECT_TRUE(page[0].trimmed().isEmpty());
         EXPECT_EQ(page[1].mid(117).trimmed(), DizionMsg(1043) + u' ' + QString::number(p + 1));
         EXPECT_EQ(page[2].trimmed(), QString(129, QChar(0x2014)));
-        EXPECT_TRUE(page[3].startsWith(QStringLiteral("   ") + DizionMsg(10268) + QStringLiteral(" 9105")));
+        EXPECT_TRUE(page[3].startsWith(QStringLiteral("   ") + DizionMsg(10268) + QStringLiteral(" 1 ")));
         EXPECT_EQ(page[3].mid(40, 14), DizionMsg(1101) + QStringLiteral("  03-04-26"));
         EXPECT_EQ(page[7].mid(3).trimmed(), DizionMsg(10273).trimmed());
         for (const QString &l : page)

@@ -319,15 +319,37 @@ TEST_F(EarlierInstallationUpgradeTest, TheUpgradedInstallationIsTodaysWithEveryR
     }
     EXPECT_EQ(catalogueVersionProblem(), QString());
 
-    // every row as it was, the users' own included
+    // every row as it was, the users' own included; the demonstration's job, which the earlier
+    // installer numbered 9105 beside its document number 1, takes its document's number, and so
+    // do its instalments (the office's own job 900 keeps its number)
+    QMap<QString, QStringList> expectedRows = before;
+    // the job's row (NUMERO_DOC, NUMERO, …) and its instalments' (SQZ, NUMERO_DOC, NUMERO, …)
+    static const QRegularExpression demoJobRow(QStringLiteral("^(1\\|)9105\\|")),
+        demoInstalmentRow(QStringLiteral("^(\\d+\\|1\\|)9105\\|"));
+    for (auto it = expectedRows.begin(); it != expectedRows.end(); ++it) {
+        const bool jobs = it.key().endsWith(QLatin1String("/tbcom26"));
+        if (!jobs && !it.key().endsWith(QLatin1String("/tbcomsosp26")))
+            continue;
+        for (QString &row : it.value())
+            if (const QRegularExpressionMatch m = (jobs ? demoJobRow : demoInstalmentRow).match(row); m.hasMatch())
+                row = m.captured(1) + QStringLiteral("1|") + row.mid(m.capturedEnd());
+    }
     const QMap<QString, QStringList> after = rowsOver(earlier, upgraded);
-    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+    for (auto it = expectedRows.cbegin(); it != expectedRows.cend(); ++it) {
         QStringList missing = it.value();
         for (const QString &row : after.value(it.key()))
             missing.removeOne(row);
         EXPECT_EQ(missing, QStringList()) << it.key().toStdString();
     }
     const QString told = changes.join(u'\n');
+    EXPECT_TRUE(told.contains(QStringLiteral("COMMESSE: tbCom26: the demonstration's job 1 takes its document's number "
+                                             "(it was numbered 9105)")))
+        << told.toStdString();
+    EXPECT_EQ(sql(QStringLiteral("DITTE\\DITTA001\\COMMESSE.mdf"),
+                  QStringLiteral("SELECT NUMERO FROM tbCom26 WHERE NUMERO_DOC = ?"), {job})
+                  .cells.value(0)
+                  .toInt(),
+              900);
     EXPECT_TRUE(told.contains(QStringLiteral("COMMESSE: version 0 → ") + QString::number(programCatalogueVersion())))
         << told.toStdString();
     // the earlier demonstration's two invoices numbered 2 (the second one's suffix '' where the

@@ -4,6 +4,7 @@
 // fails the test.
 
 #include <QDir>
+#include <QImage>
 #include <QProcess>
 #include <QRectF>
 #include <QRegularExpression>
@@ -71,6 +72,33 @@ inline QStringList pdfBarcodesIn(const QString &file, int dpi, int page, const Q
     for (const QString &line : QString::fromUtf8(z.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts))
         codes << line.trimmed();
     return codes;
+}
+
+// The lowest ink of a page of a PDF file, in points from the page's top edge, as a rendering at
+// `dpi` dots an inch shows it (poppler's pdftoppm): the bottom of its lowest row with a dark
+// pixel; -1 when the page is blank or cannot be rendered.
+inline double pdfLowestInk(const QString &file, int page, int dpi)
+{
+    const QString render = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (render.isEmpty()) {
+        ADD_FAILURE() << "pdftoppm (poppler-utils) is needed";
+        return -1;
+    }
+    QTemporaryDir pictures;
+    QProcess p;
+    p.start(render, {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"), QStringLiteral("-png"),
+                     QStringLiteral("-singlefile"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                     QString::number(page), file, pictures.path() + QStringLiteral("/page")});
+    p.waitForFinished(60000);
+    const QImage picture =
+        QImage(pictures.path() + QStringLiteral("/page.png")).convertToFormat(QImage::Format_Grayscale8);
+    for (int y = picture.height() - 1; y >= 0; --y) {
+        const uchar *line = picture.constScanLine(y);
+        for (int x = 0; x < picture.width(); ++x)
+            if (line[x] < 128)
+                return (y + 1) * 72.0 / dpi;
+    }
+    return -1;
 }
 
 // The bar code of each label of a sheet's first page, label by label, row by row: labels of

@@ -43,25 +43,21 @@ public:
     QList<QUrl> opened;
 };
 
-// Clicks `printTool`; in the print-choice dialog chooses the enabled option captioned `option`,
-// fills what `conditions` types (the dates of a period, if any) and clicks "Stampa"; in the
-// print dialog "Stampa", all else as the dialogs open. No printer is installed meanwhile. The
-// prompt service in place answers the boxes, if any.
-inline PrintedPdf printToPdfDevice(ui::Tool &printTool, const QString &option,
-                                   const std::function<void(frmSqlXX &)> &conditions = {})
+// Clicks `printTool`; in the print-choice dialog chooses the enabled option `choose` picks (its
+// text, or nothing when none is offered), fills what `conditions` types (the dates of a period,
+// if any) and clicks "Stampa"; in the print dialog "Stampa", all else as the dialogs open. No
+// printer is installed meanwhile. The prompt service in place answers the boxes, if any.
+inline PrintedPdf printChosenToPdfDevice(ui::Tool &printTool, const std::function<QRadioButton *(frmSqlXX &)> &choose,
+                                         const QString &option, const std::function<void(frmSqlXX &)> &conditions = {})
 {
     PrintedPdfOpener opener;
     shell::DesktopServices *previousOpener = shell::setDesktopServices(&opener);
     const std::optional<QStringList> previousPrinters = report::setInstalledPrinters(QStringList{});
     bool offered = false;
     frmSqlXX::setModalRunner([&](frmSqlXX &d) {
-        for (int i = 1; i <= 10; ++i) {
-            QRadioButton *o = d.option(i);
-            if (o->text() == option && o->isEnabled() && !o->isHidden()) {
-                o->click();
-                offered = true;
-                break;
-            }
+        if (QRadioButton *o = choose(d); o && o->isEnabled() && !o->isHidden()) {
+            o->click();
+            offered = true;
         }
         if (offered && conditions)
             conditions(d);
@@ -77,7 +73,7 @@ inline PrintedPdf printToPdfDevice(ui::Tool &printTool, const QString &option,
 
     PrintedPdf printed;
     if (!offered) {
-        ADD_FAILURE() << "the print-choice dialog offers no option \"" << option.toStdString() << '"';
+        ADD_FAILURE() << "the print-choice dialog offers no option " << option.toStdString();
         return printed;
     }
     for (const QUrl &url : opener.opened)
@@ -89,4 +85,27 @@ inline PrintedPdf printToPdfDevice(ui::Tool &printTool, const QString &option,
     }
     printed.text = pdfText(printed.file);
     return printed;
+}
+
+// The option captioned `option`.
+inline PrintedPdf printToPdfDevice(ui::Tool &printTool, const QString &option,
+                                   const std::function<void(frmSqlXX &)> &conditions = {})
+{
+    return printChosenToPdfDevice(
+        printTool,
+        [&](frmSqlXX &d) -> QRadioButton * {
+            for (int i = 1; i <= 10; ++i)
+                if (d.option(i)->text() == option && d.option(i)->isEnabled() && !d.option(i)->isHidden())
+                    return d.option(i);
+            return nullptr;
+        },
+        u'"' + option + u'"', conditions);
+}
+
+// The option numbered `number` (1 to 10), whatever its caption in the user's language.
+inline PrintedPdf printToPdfDevice(ui::Tool &printTool, int number,
+                                   const std::function<void(frmSqlXX &)> &conditions = {})
+{
+    return printChosenToPdfDevice(
+        printTool, [&](frmSqlXX &d) { return d.option(number); }, QStringLiteral("number %1").arg(number), conditions);
 }

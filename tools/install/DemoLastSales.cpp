@@ -21,10 +21,10 @@ void seedDemoLastSales(db::Session &articoli, db::Session &clienti, const QStrin
                 continue;
             articoli.execute(
                 QStringLiteral("INSERT INTO tbUltVend (NUMERO, CODICE_CF, PREZZ_LIST, SCON_RICAR, PREZZ_VEND, "
-                               "PREZZ_ORIG, RICARSCON, QUANTITA, DATA, TIPODOC, NUMDOC, VALUTA, CAMBIO, OPERATORE) "
-                               "VALUES (?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, 'EURO', 1, 'ADMIN')"),
+                               "PREZZ_ORIG, RICARSCON, QUANTITA, DATA, TIPODOC, NUMDOC, CODICE_PAG, VALUTA, CAMBIO, "
+                               "OPERATORE) VALUES (?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?, 'EURO', 1, 'ADMIN')"),
                 {article, customer, amount(r.value(2)), amount(r.value(3)), amount(r.value(4)), amount(r.value(5)),
-                 amount(r.value(6)), r.value(7), r.value(8), r.value(9).toInt()});
+                 amount(r.value(6)), r.value(7), r.value(8), r.value(9).toInt(), r.value(10)});
         }
         articoli.commit();
     } catch (...) {

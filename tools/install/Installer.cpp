@@ -17,6 +17,7 @@
 #include "install/DemoJobCards.h"
 #include "install/DemoJobLaunches.h"
 #include "install/DemoJobLists.h"
+#include "install/DemoJobNumbers.h"
 #include "install/DemoJobRowWindows.h"
 #include "install/DemoJobTotals.h"
 #include "install/DemoJobs.h"
@@ -39,8 +40,9 @@
 #include "install/InstalledWorkbooks.h"
 #include "install/SchemaVersion.h"
 #include "install/ServerCheck.h"
-#include "install/StoppedRestores.h"
+#include "install/ShippedLabelFormats.h"
 #include "install/ShippedTexts.h"
+#include "install/StoppedRestores.h"
 #include "install/StoredTextForms.h"
 #include "install/TextFile.h"
 
@@ -680,6 +682,12 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
                     tell(change);
             }
         tell(QStringLiteral("Tables created: %1").arg(createdTables));
+        // the label formats an earlier installation shipped otherwise, where the office kept them
+        if (existing)
+            for (const QString &change : reviseShippedLabelFormats(
+                     *openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\XIMPOSTAZ.mdf")),
+                     o.sourceDir + QStringLiteral("/data/seed/XIMPOSTAZ/tbEtCarta.tsv")))
+                tell(change);
         if (o.demo)
             tell(QStringLiteral("Demonstration company filled"));
         if (o.demo)
@@ -797,7 +805,15 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
                     commesse->execute(QStringLiteral("UPDATE ") + QString::fromLatin1(table) +
                                       QString::number(year % 100).rightJustified(2, u'0') +
                                       QStringLiteral(" SET NUMEROBIS = '' WHERE NUMEROBIS IS NULL"));
+            // each job numbered as its document, as the program numbers its own
+            numberDemoJobsAsTheirDocuments(*commesse, o.years);
         }
+        // an installation made before the demonstration's jobs carried one number: its shipped
+        // jobs take their documents' numbers (the office's own jobs keep theirs)
+        if (existing)
+            for (const QString &change : numberDemoJobsAsTheirDocuments(
+                     *openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\COMMESSE.mdf")), o.years))
+                tell(change);
         if (o.demo)
             seedDemoAnalyticYear(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CONTABPN.mdf")),
                                  *openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CONTAB.mdf")),

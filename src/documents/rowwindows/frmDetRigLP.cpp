@@ -24,7 +24,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -32,6 +31,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace
 {
@@ -136,8 +137,6 @@ frmDetRigLP::frmDetRigLP(QWidget *parent) : RowWindow(parent)
     box(QStringLiteral("NOTE"))->setMaxLength(50);
     // six digits of pieces
     box(QStringLiteral("PEZZI"))->setMaxLength(6);
-    for (const char *display : {"UNITA_MIS1", "CODICE_TLP", "CODICE_CF"})
-        box(QString::fromLatin1(display))->setReadOnly(true);
     const auto button = [&](QPushButton *&b, const char *name, const char *tip) {
         b = new QPushButton(QStringLiteral("..."), this);
         b->setObjectName(QString::fromLatin1(name));
@@ -151,13 +150,14 @@ frmDetRigLP::frmDetRigLP(QWidget *parent) : RowWindow(parent)
     buttons->addWidget(button(CmdTipologia, "CmdTipologia", "Tipologie Liste Prelievo"));
     buttons->addWidget(button(CmdFornitore, "CmdFornitore", "Elenco Fornitori dell'Articolo ..."));
     outer->addLayout(buttons);
+    setReadOnly(false);
 
     connect(CmdDisegno, &QPushButton::clicked, this, [this] { Command7_Click(); });
     connect(CmdArticolo, &QPushButton::clicked, this, [this] { ElabCodd(); });
     connect(CmdCancella, &QPushButton::clicked, this, [this] { clearArticle(); });
     connect(CmdFornitore, &QPushButton::clicked, this, [this] { supplierList(); });
     connect(CmdTipologia, &QPushButton::clicked, this, [this] {
-        if (rowWindowOnRow(DatMovv->Recordset()))
+        if (!readOnly_ && rowWindowOnRow(DatMovv->Recordset()))
             SeekXXX(QStringLiteral("Tipologie Liste Prelievo"), this, DatMovv->Recordset(), QString());
     });
     // the dimensions and the specific weight give the quantity; the quantity and the unit
@@ -192,6 +192,16 @@ frmDetRigLP::frmDetRigLP(QWidget *parent) : RowWindow(parent)
     });
 }
 
+void frmDetRigLP::setReadOnly(bool readOnly)
+{
+    readOnly_ = readOnly;
+    for (auto it = boxes_.cbegin(); it != boxes_.cend(); ++it)
+        it.value()->setReadOnly(readOnly || it.key() == QLatin1String("UNITA_MIS1") ||
+                                it.key() == QLatin1String("CODICE_TLP") || it.key() == QLatin1String("CODICE_CF"));
+    for (QPushButton *b : {CmdDisegno, CmdArticolo, CmdCancella, CmdTipologia, CmdFornitore})
+        b->setEnabled(!readOnly);
+}
+
 double frmDetRigLP::volumeDivisor() const
 {
     // the unit of the dimensions: the host's tool "UM" of its band "Principale"
@@ -211,7 +221,7 @@ void frmDetRigLP::CalcTotQta(int mode)
 {
     atRoutineBoundary(QStringLiteral("Sect. CalcTotQta()"), [&] {
         const db::RecordsetPtr rs = DatMovv->Recordset();
-        if (!rowWindowOnRow(rs))
+        if (readOnly_ || !rowWindowOnRow(rs))
             return;
         const auto shown = [&](const char *field) {
             return rowWindowNumber(box(QString::fromLatin1(field))).value_or(0);
@@ -243,7 +253,7 @@ void frmDetRigLP::CalcTotQta(int mode)
 bool frmDetRigLP::mayChangeArticle()
 {
     const db::RecordsetPtr rs = DatMovv->Recordset();
-    if (!rowWindowOnRow(rs))
+    if (readOnly_ || !rowWindowOnRow(rs))
         return false;
     if (pickingField(rs, "ELAB") != 0 || pickingField(rs, "LAVORATO") != 0 || pickingField(rs, "TEMPOCNS1") > 0)
         return ui::MsgBox(DizionMsg(688), ui::vbYesNo | ui::vbQuestion, zavroTitle) == ui::vbYes;
@@ -341,9 +351,14 @@ void frmDetRigLP::Command7_Click()
         QString filter = QStringLiteral("... (*.*)|*.*");
         QString title = zavroTitle;
         QString folder = start;
-        path = QDir::toNativeSeparators(DocApriFile(QStringLiteral("O"), filter, title, folder, this));
+        const FileChoice choice = askForFile(QStringLiteral("O"), filter, title, folder);
+        // a path too long (message 587 shown) or a failed dialog changes nothing; no file chosen
+        // clears the drawing
+        if (choice.end == FileChoiceEnd::Refused || choice.end == FileChoiceEnd::Failed)
+            return;
+        path = choice.path;
         if (!path.isEmpty()) {
-            const QString name = path.mid(path.lastIndexOf(u'\\') + 1);
+            const QString name = path.mid(std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/')) + 1);
             code = name.left(name.indexOf(u'.') < 0 ? name.size() : name.indexOf(u'.'));
             if (path.size() >= 2 && path[1] == u':' && path[0].isLetter()) {
                 if (path.left(1).toUpper() != GFolders().UnitaDati.trimmed().left(1).toUpper())
@@ -366,7 +381,7 @@ void frmDetRigLP::Command7_Click()
 void frmDetRigLP::clearArticle()
 {
     const db::RecordsetPtr rs = DatMovv->Recordset();
-    if (!rowWindowOnRow(rs))
+    if (readOnly_ || !rowWindowOnRow(rs))
         return;
     if (ui::MsgBox(DizionMsg(3), ui::vbYesNo | ui::vbQuestion, zavroTitle) != ui::vbYes)
         return;
@@ -391,7 +406,7 @@ void frmDetRigLP::clearArticle()
 void frmDetRigLP::supplierList()
 {
     const db::RecordsetPtr rs = DatMovv->Recordset();
-    if (!rowWindowOnRow(rs))
+    if (readOnly_ || !rowWindowOnRow(rs))
         return;
     const qlonglong before = rs->value(QStringLiteral("CODICE_CF")).toLongLong();
     const db::RecordsetPtr header = DatMov->Recordset();
@@ -419,6 +434,10 @@ void frmDetRigLP::supplierList()
 
 void frmDetRigLP::leave()
 {
+    if (readOnly_) {
+        hide();
+        return;
+    }
     leaveRowWindow(*this, ActiveBarPrc, DatMovv);
 }
 

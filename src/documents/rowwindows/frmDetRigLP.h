@@ -57,6 +57,9 @@ public:
     // The supplier button: the article's suppliers; choosing the row's own again clears it.
     void supplierList();
     void leave() override;
+    // Opened from a read-only list: every box read-only, no button, nothing written.
+    void setReadOnly(bool readOnly);
+    bool readOnly() const { return readOnly_; }
 
     static void setModalRunner(std::function<void(frmDetRigLP &)> runner);
     void showModal();
@@ -67,4 +70,5 @@ private:
     // The divisor of the volume by the host's unit of the dimensions.
     double volumeDivisor() const;
     QHash<QString, ui::MaskEdBox *> boxes_;
+    bool readOnly_ = false;
 };

@@ -6,6 +6,7 @@
 #include "core/ProgramTexts.h"
 #include "core/RecordLocks.h"
 #include "core/RoutineBoundary.h"
+#include "core/windows/BoundData.h"
 #include "core/windows/FieldChecks.h"
 #include "lookup/SeekXXX.h"
 #include "platform/db/Connection.h"
@@ -67,13 +68,12 @@ frmDetRigLvLst::frmDetRigLvLst(QWidget *parent) : QDialog(parent)
             if (on && ui::MsgBox(DizionMsg(3), ui::vbYesNo | ui::vbQuestion, zavroTitle) != ui::vbYes)
                 on = false;
             t->setChecked(on);
-            setEditable(on);
+            setFieldsEditable(on);
         }
     });
     outer->addWidget(ActiveBarPrc);
     DatMovv = new ui::DataControl(this);
     DatMovv->setObjectName(QStringLiteral("DatMovv"));
-    DatMovv->hide();
     DatCC = new ui::DataControl(this);
     DatCC->setObjectName(QStringLiteral("DatCC"));
     DatCC->hide();
@@ -165,11 +165,15 @@ frmDetRigLvLst::frmDetRigLvLst(QWidget *parent) : QDialog(parent)
     MaskRicarico = numberBox(this, QStringLiteral("MaskRicarico"), QStringLiteral("SCON_RICAR"));
     refs->addWidget(MaskRicarico);
     outer->addLayout(refs);
+    outer->addWidget(DatMovv);
     connect(CmdBook, &QPushButton::clicked, this, [this] { book(); });
     connect(DatMovv, &ui::DataControl::MoveComplete, this, [this](int reason) {
+        AdoNumRec(DatMovv, reason);
         if (reason == db::adRsnRequery || reason >= db::adRsnMove)
             DisMask();
     });
+    // entering the value selects what it shows, so that typing replaces it
+    connect(MaskValore, &ui::MaskEdBox::GotFocus, this, [this] { MaskValore->setSelection(0, 13); });
     for (ui::MaskEdBox *b :
          {Time[0], Time[1], Time[2], Time[3], Cost[0], Cost[1], Cost[2], Cost[3], MaskRicarico, MaskValore})
         connect(b, &ui::MaskEdBox::Validate, this, [b](bool &) {
@@ -183,8 +187,25 @@ frmDetRigLvLst::frmDetRigLvLst(QWidget *parent) : QDialog(parent)
                 ui::MsgBox(QStringLiteral("[Error] ") + QString::number(number) + QStringLiteral(" - ") + description,
                            ui::vbCritical, zavroTitle);
         });
-    setEditable(false);
+    setFieldsEditable(false);
     atRoutineBoundary(QStringLiteral("Sect. Form_Initialize"), [&] { DizionForm(0, objectName(), this); });
+}
+
+void frmDetRigLvLst::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    DizionForm(2, objectName(), this);
+}
+
+void frmDetRigLvLst::setReadOnly(bool readOnly)
+{
+    readOnly_ = readOnly;
+    tool(QStringLiteral("Modifica Campi")).setEnabled(!readOnly);
+    tool(QStringLiteral("Conferma")).setEnabled(!readOnly);
+    for (QWidget *w : std::initializer_list<QWidget *>{OptPiu, OptMeno, MaskValore, CmdBook, CheckAggiorna})
+        w->setEnabled(!readOnly);
+    for (QPushButton *lookUp : CmdCentro)
+        lookUp->setEnabled(!readOnly);
 }
 
 ui::Tool &frmDetRigLvLst::tool(const QString &name)
@@ -192,12 +213,14 @@ ui::Tool &frmDetRigLvLst::tool(const QString &name)
     return ActiveBarPrc->Bands(QStringLiteral("Principale")).Tools(name);
 }
 
-void frmDetRigLvLst::setEditable(bool editable)
+void frmDetRigLvLst::setFieldsEditable(bool editable)
 {
-    // the masked boxes of the row are edited only under "Modifica Campi"; the value always
+    // the masked boxes of the row, the centres' codes too, are edited only under "Modifica
+    // Campi", while the rows stay where they are; the value always
     for (ui::MaskEdBox *b : findChildren<ui::MaskEdBox *>())
-        if (b != MaskValore && !b->DataField().isEmpty() && !b->DataField().startsWith(QLatin1String("CODCENTROC")))
+        if (b != MaskValore && !b->DataField().isEmpty())
             b->setReadOnly(!editable);
+    DatMovv->setEnabled(!editable);
 }
 
 void frmDetRigLvLst::markBooked(int n, bool on)
@@ -273,7 +296,7 @@ void frmDetRigLvLst::ElabCentt(int n)
 {
     atRoutineBoundary(QStringLiteral("Sect. ElabCentt()"), [&] {
         const db::RecordsetPtr rs = DatMovv->Recordset();
-        if (!rowWindowOnRow(rs))
+        if (readOnly_ || !rowWindowOnRow(rs))
             return;
         if (n > 1 && rowWindowField(rs, centreField("CODCENTROC", n - 1)) == 0) {
             ui::MsgBox(DizionMsg(696), ui::vbInformation, zavroTitle);
@@ -292,6 +315,8 @@ void frmDetRigLvLst::ElabCentt(int n)
 
 void frmDetRigLvLst::book()
 {
+    if (readOnly_)
+        return;
     const double value = shownNumber(MaskValore);
     if (MaskValore->Text().trimmed().isEmpty() || value == 0) {
         ui::MsgBox(DizionMsg(353), ui::vbInformation, zavroTitle);
@@ -345,6 +370,8 @@ void frmDetRigLvLst::ElabLav(int n, db::Connection *job)
 
 void frmDetRigLvLst::confirm()
 {
+    if (readOnly_)
+        return;
     if (!CheckAnno->isChecked()) {
         ui::MsgBox(DizionMsg(673), ui::vbInformation, zavroTitle);
         return;

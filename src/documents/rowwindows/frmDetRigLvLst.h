@@ -35,7 +35,7 @@ public:
     explicit frmDetRigLvLst(QWidget *parent = nullptr);
 
     ui::CommandBar *ActiveBarPrc; // "Modifica Campi" (a toggle), "Conferma", "Uscita"
-    ui::DataControl *DatMovv;     // the host's rows
+    ui::DataControl *DatMovv;     // the host's rows, with their record counter
     ui::DataControl *DatCC;       // the chosen centre (tbCC)
     // Per centre (index 0 for the first): its frame, option, code, initial time and cost, the
     // time and cost added while the window is open, its description and its look-up button.
@@ -71,16 +71,25 @@ public:
     // A centre has bookings waiting (its frame red).
     bool booked(int n) const { return booked_[n - 1]; }
 
+    // Opened from a read-only list: nothing can be booked, edited or confirmed.
+    void setReadOnly(bool readOnly);
+    bool readOnly() const { return readOnly_; }
+
     static void setModalRunner(std::function<void(frmDetRigLvLst &)> runner);
     void showModal();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // The window's activation translates it again (the texts of group 2).
+    void showEvent(QShowEvent *event) override;
 
 private:
     int chosenCentre() const;
-    void setEditable(bool editable);
+    // "Modifica Campi": the row's boxes (all but the value) editable and the rows held still,
+    // or the reverse.
+    void setFieldsEditable(bool editable);
     void markBooked(int n, bool on);
     std::array<bool, 4> booked_{};
+    bool readOnly_ = false;
 };

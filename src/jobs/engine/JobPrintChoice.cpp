@@ -20,13 +20,13 @@ QString codeOf(const QString &typed)
 
 } // namespace
 
-QDate jobPrintDate(const QString &typed)
+QDate jobPrintDate(const QString &typed, bool monthFirst)
 {
     QString digits = typed;
     digits.remove(u'/').remove(u'-').remove(u'_').remove(u' ');
     if (digits.isEmpty())
         return QDate(1899, 12, 30);
-    const auto date = vb::parseDate(typed.trimmed());
+    const auto date = vb::parseDate(typed.trimmed(), monthFirst ? vb::Locale::us() : vb::Locale::italian());
     return date ? *date : QDate(1899, 12, 30);
 }
 
@@ -106,7 +106,7 @@ JobPrintChoice chooseJobPrint(const JobPrintRequest &r)
             c.formulas << QStringLiteral("Titolo+'") + r.quoteTitle + u'\'';
         return c;
     } else {
-        const QDate from = jobPrintDate(r.fromDate), to = jobPrintDate(r.toDate);
+        const QDate from = jobPrintDate(r.fromDate, r.monthFirst), to = jobPrintDate(r.toDate, r.monthFirst);
         if (option == 1 || option == 10 || (option == 2 && !r.card))
             c.formulas << dateFormula(QStringLiteral("Form1"), from) << dateFormula(QStringLiteral("Form2"), to);
         switch (option) {

@@ -14,18 +14,19 @@ struct JobPrintRequest {
     bool card = false;
     int option = 1;      // 1 … 10
     bool check1 = false; // the operators list's variant
-    QString fromDate;    // typed as dd/mm/yy ("" none)
+    QString fromDate;    // typed as dd/mm/yy, mm/dd/yy when monthFirst ("" none)
     QString toDate;
-    QString mainCode;     // MaskEdBox5: the customer for option 1, otherwise the work centre
-    QString customerCode; // Text2
-    QString operatorCode; // Text3
-    QString department;   // MaskEdBox6
-    int runChoice = -1;   // Combo1 on the card: 0 "No", 1 "Sì" (-1 none)
-    QString state;        // Combo1 on the list, for option 6
-    QString group;        // the window's "Gruppo"
-    int jobNumber = 0;    // the job on the card
-    QString year;         // two digits
-    QString notes;        // the job's notes, for the header-and-notes prints
+    bool monthFirst = false; // the user types dates month first ("US")
+    QString mainCode;        // MaskEdBox5: the customer for option 1, otherwise the work centre
+    QString customerCode;    // Text2
+    QString operatorCode;    // Text3
+    QString department;      // MaskEdBox6
+    int runChoice = -1;      // Combo1 on the card: 0 "No", 1 "Sì" (-1 none)
+    QString state;           // Combo1 on the list, for option 6
+    QString group;           // the window's "Gruppo"
+    int jobNumber = 0;       // the job on the card
+    QString year;            // two digits
+    QString notes;           // the job's notes, for the header-and-notes prints
     QString descriptionCaption, productCaption, quantityCaption, cardTitle, quoteTitle;
 };
 
@@ -46,5 +47,6 @@ JobPrintChoice chooseJobPrint(const JobPrintRequest &request);
 // blanks, in up to four values of 254 characters; the rest is dropped.
 QStringList jobNoteChunks(const QString &notes);
 
-// The date of a typed box; an empty or unreadable box is the zero date (30/12/1899).
-QDate jobPrintDate(const QString &typed);
+// The date of a typed box, read day first or month first as the user types dates; an empty or
+// unreadable box is the zero date (30/12/1899).
+QDate jobPrintDate(const QString &typed, bool monthFirst);

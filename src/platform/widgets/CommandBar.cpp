@@ -204,6 +204,12 @@ QWidget *Tool::displayWidget() const
     return nullptr;
 }
 
+void Tool::setStyle(int style)
+{
+    style_ = style;
+    applyState();
+}
+
 void Tool::applyState()
 {
     const QString tip = toolTip_.isEmpty() ? caption_ : toolTip_;
@@ -234,6 +240,11 @@ void Tool::applyState()
         if (widgetPlacedDirectly_)
             widget_->setVisible(visible_);
     }
+    if (style_ != ToolStyleStandard)
+        if (auto *button = qobject_cast<QToolButton *>(displayWidget()))
+            button->setToolButtonStyle(style_ == ToolStyleText   ? Qt::ToolButtonTextOnly
+                                       : style_ == ToolStyleIcon ? Qt::ToolButtonIconOnly
+                                                                 : Qt::ToolButtonTextBesideIcon);
 }
 
 void Tool::attachSubBandMenu()

@@ -49,6 +49,10 @@ enum ToolControlType : int {
     StatusPanelTool = 6,
 };
 
+// A tool's look on a toolbar: the bar's own, the caption alone, the picture alone, or the
+// picture with the caption beside it.
+enum ToolStyle : int { ToolStyleStandard = 0, ToolStyleText = 1, ToolStyleIcon = 2, ToolStyleIconText = 3 };
+
 class Tool
 {
 public:
@@ -72,6 +76,8 @@ public:
     QString Tag() const { return tag_; }
     void setTag(const QString &tag) { tag_ = tag; }
     int ControlType() const { return type_; }
+    int Style() const { return style_; }
+    void setStyle(int style);
 
     // A popup entry opens the popup band of this name.
     QString SubBand() const { return subBand_; }
@@ -126,6 +132,7 @@ private:
     QString subBand_;
     QIcon picture_;
     int type_;
+    int style_ = ToolStyleStandard;
     bool enabled_ = true;
     bool visible_ = true;
     bool checked_ = false;

@@ -237,3 +237,24 @@ TEST(CommandBar, MouseEnteringAToolIsReported)
 
     EXPECT_EQ(entered, (QStringList{"Piano dei Conti", "SB1", "Condizioni"}));
 }
+
+TEST(CommandBar, AToolsStyleSetsWhatItsButtonShows)
+{
+    MainBar m;
+    Tool &tool = m.bar.Bands(QStringLiteral("zToolbarT")).Tools(QStringLiteral("Piano dei Conti"));
+    auto *button = qobject_cast<QToolButton *>(tool.displayWidget());
+    ASSERT_NE(button, nullptr);
+    const Qt::ToolButtonStyle barsOwn = button->toolButtonStyle();
+    const std::pair<int, Qt::ToolButtonStyle> styles[] = {{ToolStyleText, Qt::ToolButtonTextOnly},
+                                                          {ToolStyleIcon, Qt::ToolButtonIconOnly},
+                                                          {ToolStyleIconText, Qt::ToolButtonTextBesideIcon}};
+    for (const auto &[style, shown] : styles) {
+        tool.setStyle(style);
+        EXPECT_EQ(tool.Style(), style);
+        EXPECT_EQ(button->toolButtonStyle(), shown) << style;
+    }
+    // the other tools keep the bar's own
+    EXPECT_EQ(qobject_cast<QToolButton *>(m.bar.Bands(QStringLiteral("zToolbarT")).Tools(2).displayWidget())
+                  ->toolButtonStyle(),
+              barsOwn);
+}
