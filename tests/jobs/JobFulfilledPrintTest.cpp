@@ -124,9 +124,12 @@ TEST_P(JobFulfilledPrintTest, AFulfilledJobPrintsWhatWasOrderedAndDeliveredUnder
     EXPECT_EQ(cardNumber, QString::number(job));
 
     // the screws' line delivers 3 of its 7 pieces, the other lines all they ordered; "Evasione"
-    // with the dialog as it opens, its boxes (the stock's notice, the saving) answered
+    // into a transport document (the dialog's own choice in Italy; a US dialog opens on the
+    // invoice, and the demonstration's last invoice is dated after the working date), its boxes
+    // (the stock's notice, the saving) answered
     typeInLine(*w, 0, QStringLiteral("QUANTITA1"), QStringLiteral("3"));
     frmEvas::setShowHook([](frmEvas &d) {
+        d.Opt1->click();
         d.ActiveBarPrc->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Conferma")).Click();
     });
     prompt.answer(ui::vbOK).answer(ui::vbOK).answer(ui::vbOK);
