@@ -531,6 +531,7 @@ private:
         QString alias;
         QString catalogue;
         QString table;
+        int at = -1; // its name's token
     };
 
     bool isName(int i) const { return i >= 0 && (toks_[i].kind == Tok::Word || toks_[i].kind == Tok::Quoted); }
@@ -547,6 +548,7 @@ private:
         QString alias;
         QList<DerivedColumn> columns;
         bool star = false;
+        int open = -1; // the parenthesis of its SELECT (-1: a common table)
     };
 
     // The items of the select list of the SELECT at `select` (after DISTINCT, ALL, TOP n, up to
@@ -617,6 +619,7 @@ private:
             return;
         DerivedTable d = selectItems(select, close);
         d.alias = toks_[size_t(a)].text;
+        d.open = open;
         derived_.push_back(d);
     }
 
@@ -655,6 +658,16 @@ private:
 
     void collectScope()
     {
+        // the innermost parenthesis around each token
+        parenOf_.assign(toks_.size(), -1);
+        std::vector<int> open;
+        for (int i = 0; i < int(toks_.size()); ++i) {
+            if (toks_[size_t(i)].isPunct(u')') && !open.empty())
+                open.pop_back();
+            parenOf_[size_t(i)] = open.empty() ? -1 : open.back();
+            if (toks_[size_t(i)].isPunct(u'('))
+                open.push_back(i);
+        }
         for (int i = 0; i < int(toks_.size()); ++i) {
             const Token &tk = toks_[i];
             if (!(tk.is("FROM") || tk.is("JOIN") || tk.is("UPDATE") || tk.is("INTO")))
@@ -678,6 +691,7 @@ private:
                 }
                 ScopeTable st;
                 st.table = parts.last();
+                st.at = k;
                 if (parts.size() == 3 && parts[0].toUpper() != own_)
                     st.catalogue = parts[0].toUpper();
                 int a = next(last);
@@ -707,13 +721,36 @@ private:
         return *it;
     }
 
-    ValueKind columnKind(const QString &qualifier, const QString &column)
+    // Whether the parenthesis at `open` stands around the token `at`.
+    bool encloses(int open, int at) const
+    {
+        for (int p = at >= 0 ? parenOf_[size_t(at)] : -1; p >= 0; p = parenOf_[size_t(p)])
+            if (p == open)
+                return true;
+        return false;
+    }
+    // The parenthesis of the SELECT whose FROM names the token `at` (-1: the statement's own),
+    // a parenthesised join passed over.
+    int selectAround(int at) const
+    {
+        int p = at >= 0 ? parenOf_[size_t(at)] : -1;
+        while (p >= 0 && !(next(p) >= 0 && toks_[size_t(next(p))].is("SELECT")))
+            p = parenOf_[size_t(p)];
+        return p;
+    }
+
+    // The kind of `column` (of the table or alias `qualifier`) named at the token `at` (-1: a
+    // place not known): a table a SELECT in parentheses reads is seen only from within it, and a
+    // derived table's columns only from outside its own SELECT.
+    ValueKind columnKind(const QString &qualifier, const QString &column, int at = -1)
     {
         if (!kinds_)
             return ValueKind::Unknown;
         for (const ScopeTable &st : scope_) {
             if (!qualifier.isEmpty() && qualifier.compare(st.alias, Qt::CaseInsensitive) != 0 &&
                 qualifier.compare(st.table, Qt::CaseInsensitive) != 0)
+                continue;
+            if (const int select = selectAround(st.at); at >= 0 && select >= 0 && !encloses(select, at))
                 continue;
             if (const ValueKind k = tableColumnKind(st, column); k != ValueKind::Unknown)
                 return k;
@@ -723,6 +760,8 @@ private:
         if (derivedDepth_ < 8)
             for (const DerivedTable &d : derived_) {
                 if (!qualifier.isEmpty() && qualifier.compare(d.alias, Qt::CaseInsensitive) != 0)
+                    continue;
+                if (d.open >= 0 && encloses(d.open, at))
                     continue;
                 bool named = false;
                 for (const DerivedColumn &c : d.columns)
@@ -857,9 +896,9 @@ private:
             case Tok::Word:
                 if (tk.is("NULL"))
                     return ValueKind::Null;
-                return columnKind(QString(), tk.text);
+                return columnKind(QString(), tk.text, a);
             case Tok::Quoted:
-                return columnKind(QString(), tk.text);
+                return columnKind(QString(), tk.text, a);
             default:
                 return ValueKind::Unknown;
             }
@@ -890,7 +929,7 @@ private:
         }
         // qualifier.column
         if (isName(b) && previous(b) >= 0 && toks_[previous(b)].isPunct(u'.'))
-            return columnKind(toks_[previous(previous(b))].text, toks_[b].text);
+            return columnKind(toks_[previous(previous(b))].text, toks_[b].text, b);
         return ValueKind::Unknown;
     }
 
@@ -2647,6 +2686,7 @@ private:
     std::vector<int> outEnd_; // and where it ends
     std::vector<ScopeTable> scope_;
     std::vector<DerivedTable> derived_;
+    std::vector<int> parenOf_;     // the innermost parenthesis around each token (-1: none)
     QHash<int, int> paddedAt_;     // comparisons of texts, by operator: the value compared with
     QHash<int, InList> inListsAt_; // IN lists of texts, by closing parenthesis
     int derivedDepth_ = 0;         // derived columns looked up within each other

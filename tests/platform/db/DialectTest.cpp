@@ -658,6 +658,11 @@ TEST_F(Dialect, TextsAndDatesCompareAlikeHoweverTheStatementReachesTheColumn)
         {"SELECT COUNT(*) FROM tbT WHERE CASE WHEN ID = 2 THEN 'Rossi' END = 'rossi '", 1},
         {"SELECT COUNT(*) FROM sys.tables WHERE name = 'TBT  '", 1},
         {"SELECT COUNT(*) FROM tbT WHERE 'Rossi' = 'ROSSI  '", 3},
+        // a derived table's column named as a column of another kind of the table it reads
+        {"SELECT COUNT(*) FROM (SELECT ID, D AS CODICE FROM tbT) x WHERE CODICE = '2024-01-05'", 1},
+        {"SELECT COUNT(*) FROM (SELECT MAX(CASE WHEN ID > 0 THEN CODICE END) AS M FROM (SELECT ID, D AS CODICE "
+         "FROM tbT) x) y WHERE M = '2024-12-31'",
+         1},
     };
     for (const auto &v : values)
         expectAnswer(v.sql, v.expected);
