@@ -30,13 +30,22 @@ protected:
         execute(importFatture, "DELETE FROM tbMovFV26 WHERE NUMERO = 7 AND NUMEROBIS = ''");
         execute(importFatture,
                 "INSERT INTO tbMovFV26 (NUMERO, DATA, CODICE_CF, NOMIN_CF, CODICE_PAG, RIFERIM, COLLPES, NUMCOLLI, "
-                "PESO, TARA, VARIE, ALIQCOD, PERC_IVA, PERC_IND) VALUES (7, '150326', 9001, 'ROSSI SRL', 0, "
-                "'Ordine 12 del 01-03 ', 1, '2', 10, 1, 5, 22, 22, 0)");
+                "PESO, TARA, VARIE, ALIQCOD, PERC_IVA, PERC_IND) VALUES (7, ?, 9001, 'ROSSI SRL', 0, "
+                "'Ordine 12 del 01-03 ', 1, '2', 10, 1, 5, 22, 22, 0)",
+                {storedMarchDay(15)});
         invoice = lastKey(importFatture, "tbMovFV26");
         execute(importFatture,
                 "INSERT INTO tbMovvFV26 (NUMERO_DOC, CODICE, DESCRIZION, QUANTITA, PREZZ_VEND) VALUES (?, "
                 "'A1', 'Riga esistente', 1, 10)",
                 {invoice});
+    }
+
+    // A day of March 2026 as the installation stores a document's date.
+    QString storedMarchDay(int day) const
+    {
+        const QString dd = QStringLiteral("%1").arg(day, 2, 10, QLatin1Char('0'));
+        return installationCountry() == QLatin1String("US") ? QStringLiteral("03") + dd + QStringLiteral("26")
+                                                             : dd + QStringLiteral("0326");
     }
 
     QVariant lastKey(const QString &file, const QString &table)
@@ -261,6 +270,35 @@ TEST_F(DdtImportTest, RefusalsComeBeforeAnyWrite)
     EXPECT_EQ(invoiceRows().rowCount, 1);
     EXPECT_EQ(ddtState("tbMov26", sameDay)[0].toInt(), 0);
 }
+
+// The invoice of 15 March takes a DDT of 2 March and refuses one of 16 March, the dates read as
+// the installation stores them: day first in Italy, month first in the US.
+class DdtImportDatesTest : public DdtImportTest, public ::testing::WithParamInterface<const char *>
+{
+protected:
+    QString installationCountry() const override { return QString::fromLatin1(GetParam()); }
+};
+
+TEST_P(DdtImportDatesTest, AnInvoiceDatedBeforeItsDdtIsRefused)
+{
+    ui::TestPrompt prompt;
+    const QVariant later = addDdt("26", 133, "", storedMarchDay(16), "", {{"A2", "Viti", 100, 22, 0}});
+    prompt.answer(ui::vbOK); // 350: the invoice is dated before the DDT
+    EXPECT_EQ(importDdtIntoInvoice(importOf(later)).status, DdtImportOutcome::Refused);
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(350)});
+    prompt.clear();
+
+    const QVariant earlier = addDdt("26", 134, "", storedMarchDay(2), "", {{"A2", "Viti", 100, 22, 0}});
+    EXPECT_EQ(importDdtIntoInvoice(importOf(earlier)).status, DdtImportOutcome::Imported)
+        << prompt.describe().toStdString();
+    EXPECT_EQ(ddtState("tbMov26", later)[0].toInt(), 0);
+    EXPECT_EQ(ddtState("tbMov26", earlier)[0].toInt(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Countries, DdtImportDatesTest, ::testing::Values("IT", "US"),
+                         [](const ::testing::TestParamInfo<const char *> &country) {
+                             return std::string(country.param);
+                         });
 
 // A booklet whose header table lacks the note column: the import fails when it marks the
 // DDT, after the invoice's header and rows were written; everything goes back.

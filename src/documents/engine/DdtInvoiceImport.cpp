@@ -1,6 +1,7 @@
 #include "documents/engine/DdtInvoiceImport.h"
 
 #include "core/DataAccess.h"
+#include "core/DateTexts.h"
 #include "core/Messages.h"
 #include "core/Rounding.h"
 #include "core/RoutineBoundary.h"
@@ -8,7 +9,6 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Session.h"
 #include "platform/ui/Prompt.h"
-#include "platform/vb/Dates.h"
 #include "platform/vb/Format.h"
 
 #include <QStringList>
@@ -132,8 +132,9 @@ bool confirmedBeforeWriting(const DdtImport &in, db::Recordset &invoice, db::Rec
     if (in.kind == DdtKind::GoodsReceived && trimmedOf(ddt, QStringLiteral("FATTFORN")).isEmpty() &&
         ui::MsgBox(DizionMsg(349), ui::vbYesNo | ui::vbQuestion) == ui::vbNo)
         return false;
-    const auto invoiceDate = vb::dateFromStoredText(trimmedOf(invoice, QStringLiteral("DATA")));
-    const auto ddtDate = vb::dateFromStoredText(trimmedOf(ddt, QStringLiteral("DATA")));
+    // both dates as the installation stores them (month first on a US installation)
+    const auto invoiceDate = dateOfStoredText(trimmedOf(invoice, QStringLiteral("DATA")));
+    const auto ddtDate = dateOfStoredText(trimmedOf(ddt, QStringLiteral("DATA")));
     if (invoiceDate && ddtDate && *invoiceDate < *ddtDate) {
         ui::MsgBox(DizionMsg(350), ui::vbInformation);
         return false;
