@@ -75,7 +75,8 @@ TEST_P(ForecastDueDatesTest, EachInstalmentsMovementFallsDueOnItsDueDate)
     // no text
     if (!onPostgres())
         keepDueDateAsText(9111, QString::fromLatin1(c.earlierDueText));
-    const QVariant job = scalar(commesse(), QStringLiteral("SELECT NUMERO_DOC FROM tbCom26 WHERE NUMERO = 9105"));
+    const QVariant job = scalar(
+        commesse(), QStringLiteral("SELECT NUMERO_DOC FROM tbCom26 WHERE DESCRIZIONE = 'IMPIANTO DI AERAZIONE'"));
     ASSERT_FALSE(job.isNull());
 
     frmTesMov *w = open<frmTesMov>(QStringLiteral("Movimenti Tesoreria"));
