@@ -112,50 +112,25 @@ std::string countryName(const ::testing::TestParamInfo<const Country *> &info)
     return info.param->code;
 }
 
-class CountryInstallationTest : public ShellTest, public ::testing::WithParamInterface<const Country *>
+class CountryInstallationTest : public StartedProgramTest, public ::testing::WithParamInterface<const Country *>
 {
 protected:
     QString installationCountry() const override { return QString::fromLatin1(GetParam()->code); }
 
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        setPassword(QStringLiteral("ADMIN"), QStringLiteral("segreto-lungo"));
-    }
-    void TearDown() override
-    {
-        frmSeekXXX::setModalRunner({});
-        if (PrincTesor *main = mainWindow())
-            for (QMdiSubWindow *sub : main->mdiArea()->subWindowList())
-                delete sub;
-        ShellTest::TearDown();
-    }
-
-    static PrincTesor *mainWindow()
-    {
-        return qobject_cast<PrincTesor *>(GWindows().Finestre.item(QStringLiteral("Zero")));
-    }
     // The program started on the installation file and ADMIN logged in on the working date (the
     // country's 15 March 2026 unless another is given).
     PrincTesor *start(bool opens = true, const QString &workingDate = QString())
     {
-        GConnections().ConnDizion.reset();
-        GConnections().ConnDitte.reset();
-        resetGlobals();
-        GSession().DataLavoro = workingDate.isEmpty() ? QString::fromLatin1(GetParam()->workingDate) : workingDate;
-        LoginScript script(
-            [](Login &login) { typeLogin(login, QStringLiteral("ADMIN"), QStringLiteral("segreto-lungo")); });
         QStringList steps;
-        setStepObserver([&steps](const QString &text) { steps << text; });
-        Main();
-        setStepObserver({});
+        bool loginShown = false;
+        PrincTesor *main =
+            startAsAdmin(workingDate.isEmpty() ? QString::fromLatin1(GetParam()->workingDate) : workingDate, {},
+                         &steps, &loginShown);
         // A start-up that ends without its main window says where it stopped.
-        if (opens && !mainWindow())
-            ADD_FAILURE() << "the program did not open; login shown: " << script.ran()
+        if (opens && !main)
+            ADD_FAILURE() << "the program did not open; login shown: " << loginShown
                           << "; steps: " << steps.join(QStringLiteral(" | ")).toStdString();
-        return mainWindow();
+        return main;
     }
     QString contabpn() const { return stored(QStringLiteral("DITTE\\DITTA001\\CONTABPN.mdf")); }
     QString commesse() const { return stored(QStringLiteral("DITTE\\DITTA001\\COMMESSE.mdf")); }
@@ -171,16 +146,6 @@ protected:
                       {number});
     }
 
-    // The window a main-window tool opened.
-    template <typename W> W *click(PrincTesor *main, const QString &band, const QString &tool)
-    {
-        main->ActiveBarPrc->click(band, tool);
-        QCoreApplication::processEvents();
-        for (QMdiSubWindow *sub : main->mdiArea()->subWindowList())
-            if (auto *w = qobject_cast<W *>(sub->widget()))
-                return w;
-        return nullptr;
-    }
     // A new movement of the bank movements window, with its causal and bank picked: what is
     // left to type are the amount and the dates.
     int newMovement(frmTesMov *w)

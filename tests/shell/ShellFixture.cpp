@@ -2,15 +2,20 @@
 
 #include "core/DataAccess.h"
 #include "core/GlobalConnections.h"
+#include "core/GlobalReset.h"
+#include "core/GlobalSession.h"
 #include "core/GlobalWindows.h"
 #include "core/StepText.h"
 #include "core/UserPasswords.h"
+#include "lookup/frmSeekXXX.h"
 #include "platform/db/CatalogueAdmin.h"
 #include "platform/db/HostPaths.h"
 #include "platform/db/Session.h"
+#include "platform/widgets/CommandBar.h"
 #include "platform/widgets/MaskEdBox.h"
 #include "shell/FileChecks.h"
 #include "shell/Login.h"
+#include "shell/MdMainXJ.h"
 #include "shell/PrincTesor.h"
 
 #include <QApplication>
@@ -53,6 +58,59 @@ void ShellTest::TearDown()
     if (!previousDir_.isEmpty())
         QDir::setCurrent(previousDir_);
     InstallationTest::TearDown();
+}
+
+void StartedProgramTest::SetUp()
+{
+    ShellTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    setPassword(QStringLiteral("ADMIN"), QStringLiteral("segreto-lungo"));
+}
+
+void StartedProgramTest::TearDown()
+{
+    frmSeekXXX::setModalRunner({});
+    if (PrincTesor *main = mainWindow())
+        for (QMdiSubWindow *sub : main->mdiArea()->subWindowList())
+            delete sub;
+    ShellTest::TearDown();
+}
+
+PrincTesor *StartedProgramTest::mainWindow()
+{
+    return qobject_cast<PrincTesor *>(GWindows().Finestre.item(QStringLiteral("Zero")));
+}
+
+PrincTesor *StartedProgramTest::startAsAdmin(const QString &workingDate, const std::function<void(Login &)> &onLogin,
+                                             QStringList *steps, bool *loginShown)
+{
+    GConnections().ConnDizion.reset();
+    GConnections().ConnDitte.reset();
+    resetGlobals();
+    GSession().DataLavoro = workingDate;
+    LoginScript script([&](Login &login) {
+        if (onLogin)
+            onLogin(login);
+        typeLogin(login, QStringLiteral("ADMIN"), QStringLiteral("segreto-lungo"));
+    });
+    if (steps)
+        setStepObserver([steps](const QString &text) { *steps << text; });
+    Main();
+    setStepObserver({});
+    if (loginShown)
+        *loginShown = script.ran();
+    return mainWindow();
+}
+
+void StartedProgramTest::clickTool(PrincTesor *main, const QString &band, const QString &tool)
+{
+    main->ActiveBarPrc->click(band, tool);
+}
+
+QMdiArea *StartedProgramTest::mdiArea(PrincTesor *main)
+{
+    return main->mdiArea();
 }
 
 PrincTesor *ShellTest::registerMainWindow()

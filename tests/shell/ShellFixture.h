@@ -5,7 +5,11 @@
 
 #include "support/InstallationFixture.h"
 
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVariantList>
 #include <functional>
@@ -37,6 +41,35 @@ protected:
 private:
     QTemporaryDir settings_;
     QString previousDir_;
+};
+
+// The program started on the installation as a clerk starts it: ADMIN (password
+// "segreto-lungo") logs in through the login window, the main window's tools open the windows.
+class StartedProgramTest : public ShellTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    static PrincTesor *mainWindow();
+    // Starts the program on the working date (stored form) and logs ADMIN in; `onLogin` acts in
+    // the login window first; `steps`, when given, collects the start-up's steps.
+    PrincTesor *startAsAdmin(const QString &workingDate, const std::function<void(Login &)> &onLogin = {},
+                             QStringList *steps = nullptr, bool *loginShown = nullptr);
+    // The window a main-window tool opened.
+    template <typename W> W *click(PrincTesor *main, const QString &band, const QString &tool)
+    {
+        clickTool(main, band, tool);
+        QCoreApplication::processEvents();
+        for (QMdiSubWindow *sub : mdiArea(main)->subWindowList())
+            if (auto *w = qobject_cast<W *>(sub->widget()))
+                return w;
+        return nullptr;
+    }
+
+private:
+    static void clickTool(PrincTesor *main, const QString &band, const QString &tool);
+    static QMdiArea *mdiArea(PrincTesor *main);
 };
 
 // Acts in the login window as soon as it shows (from inside its modal loop); when the

@@ -164,55 +164,16 @@ QStringList foundIn(const QStringList &texts, const QStringList &forbidden)
     return found;
 }
 
-class WindowWordsTest : public ShellTest, public ::testing::WithParamInterface<const char *>
+class WindowWordsTest : public StartedProgramTest, public ::testing::WithParamInterface<const char *>
 {
 protected:
     QString installationCountry() const override { return QString::fromLatin1(GetParam()); }
     bool us() const { return installationCountry() == QLatin1String("US"); }
 
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        setPassword(QStringLiteral("ADMIN"), QStringLiteral("segreto-lungo"));
-    }
-    void TearDown() override
-    {
-        frmSeekXXX::setModalRunner({});
-        if (PrincTesor *main = mainWindow())
-            for (QMdiSubWindow *sub : main->mdiArea()->subWindowList())
-                delete sub;
-        ShellTest::TearDown();
-    }
-
-    static PrincTesor *mainWindow()
-    {
-        return qobject_cast<PrincTesor *>(GWindows().Finestre.item(QStringLiteral("Zero")));
-    }
     // The program started and ADMIN logged in on 15 March 2026; `onLogin` reads the login.
     PrincTesor *start(const std::function<void(Login &)> &onLogin = {})
     {
-        GConnections().ConnDizion.reset();
-        GConnections().ConnDitte.reset();
-        resetGlobals();
-        GSession().DataLavoro = us() ? QStringLiteral("031526") : QStringLiteral("150326");
-        LoginScript script([&](Login &login) {
-            if (onLogin)
-                onLogin(login);
-            typeLogin(login, QStringLiteral("ADMIN"), QStringLiteral("segreto-lungo"));
-        });
-        Main();
-        return mainWindow();
-    }
-    template <typename W> W *click(PrincTesor *main, const QString &band, const QString &tool)
-    {
-        main->ActiveBarPrc->click(band, tool);
-        QCoreApplication::processEvents();
-        for (QMdiSubWindow *sub : main->mdiArea()->subWindowList())
-            if (auto *w = qobject_cast<W *>(sub->widget()))
-                return w;
-        return nullptr;
+        return startAsAdmin(us() ? QStringLiteral("031526") : QStringLiteral("150326"), onLogin);
     }
 
     // Holds a window's texts against the other language: an Italian installation shows none
