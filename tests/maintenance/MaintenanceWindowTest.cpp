@@ -449,6 +449,51 @@ TEST_F(MaintenanceWindowTest, ABackupWritesEveryCatalogueSetsTheDateAndStartsThe
     EXPECT_EQ(main->Tag(), QStringLiteral("END"));
 }
 
+// One file named in the maintenance window (frmSistmz): its backup asks nothing of the server's
+// own databases and copies that catalogue alone; its restore brings back that catalogue's rows
+// and leaves the others as they are.
+TEST_F(MaintenanceWindowTest, ABackupOfOneNamedFileCopiesThatCatalogueAloneAndItsRestoreBringsItBack)
+{
+    QDir().mkpath(db::hostPath(GFolders().CartellaCondivisa + QStringLiteral("TEMP\\")));
+    ui::TestPrompt prompt;
+    frmSistmz *w = open();
+    ASSERT_NE(w, nullptr);
+    w->Check7->click();
+    w->Text1->setText(QStringLiteral("clienti.mdf"));
+    prompt.answer(ui::vbYes).answer(ui::vbOK);
+    click(*w, QStringLiteral("Conferma"));
+    EXPECT_EQ(texts(prompt), (QStringList{DizionMsg(580) + QStringLiteral("\n\n[") + GFolders().PathZavro +
+                                              QStringLiteral("CONDIVISA\\TEMP\\...]"),
+                                          DizionMsg(43)}));
+    const QStringList copied = [&] {
+        QStringList names;
+        for (const QString &name : {catalogue(QStringLiteral("CLIENTI")), catalogue(QStringLiteral("CONTAB")),
+                                    QStringLiteral("DITTE"), QStringLiteral("DIZIONARI")})
+            if (QFileInfo::exists(hostBackup(name)))
+                names << name;
+        return names;
+    }();
+    EXPECT_EQ(copied, QStringList{catalogue(QStringLiteral("CLIENTI"))});
+
+    // a card added and a causal removed after the copy; the restore of the customers' file
+    const QString clienti = companyCatalogue(QStringLiteral("CLIENTI"));
+    const QString contab = this->contab();
+    const int causals = scalar(contab, QStringLiteral("SELECT COUNT(*) FROM tbTCaus")).toInt();
+    run(clienti, QStringLiteral("INSERT INTO tbClienti (NOMINATIVO) VALUES ('DOPO LA COPIA')"));
+    run(contab, QStringLiteral("DELETE FROM tbTCaus WHERE NUMERO = 11"));
+    prompt.clear();
+    w->Check8->click();
+    w->Text1->setText(QStringLiteral("clienti.mdf"));
+    prompt.answer(ui::vbYes).answer(ui::vbYes).answer(ui::vbOK);
+    click(*w, QStringLiteral("Conferma"));
+    EXPECT_EQ(texts(prompt), (QStringList{DizionMsg(144), DizionMsg(35), DizionMsg(43)}));
+    EXPECT_EQ(
+        scalar(clienti, QStringLiteral("SELECT COUNT(*) FROM tbClienti WHERE NOMINATIVO = 'DOPO LA COPIA'")).toInt(),
+        0);
+    EXPECT_EQ(scalar(contab, QStringLiteral("SELECT COUNT(*) FROM tbTCaus")).toInt(), causals - 1)
+        << "a catalogue not named was restored";
+}
+
 TEST_F(MaintenanceWindowTest, TheBackupOfEveryCatalogueIsOneMomentAndItsRestoreAllOrNone)
 {
     const QString temp = db::hostPath(GFolders().CartellaCondivisa + QStringLiteral("TEMP\\"));

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QValueAxis>
 #include <cmath>
 
@@ -435,6 +436,19 @@ TEST_F(TreasuryAnalysesTest, TheAvailabilityWindowRunsChartsAndRefusesAReversedP
     QList<QList<double>> values;
     QList<qsizetype> points;
     double axisMin = 0, axisMax = 0;
+    // the chart's worksheet (frmTesGr1's data grid, shown with the chart): its period row, and
+    // the cells whose text is wider than their column
+    QStringList worksheetPeriods, worksheetCut;
+    const auto cutCells = [](const frmTesGr1 &chart) {
+        QStringList cut;
+        const QTableWidget &grid = *chart.FlexGrid1;
+        for (int r = 0; r < grid.rowCount(); ++r)
+            for (int c = 0; c < grid.columnCount(); ++c)
+                if (const QTableWidgetItem *item = grid.item(r, c);
+                    item && grid.fontMetrics().horizontalAdvance(item->text()) > grid.columnWidth(c))
+                    cut << item->text();
+        return cut;
+    };
     frmTesGr1::setModalRunner([&](frmTesGr1 &chart) {
         shown = &chart;
         rowLabels = chart.rowLabels;
@@ -450,6 +464,11 @@ TEST_F(TreasuryAnalysesTest, TheAvailabilityWindowRunsChartsAndRefusesAReversedP
         for (QAbstractSeries *series : chart.MSChart1->series())
             if (auto *line = qobject_cast<QLineSeries *>(series))
                 points << line->count();
+        worksheetCut = cutCells(chart);
+        worksheetPeriods.clear();
+        for (int c = 1; c < chart.FlexGrid1->columnCount() - 1; ++c)
+            if (const QTableWidgetItem *item = chart.FlexGrid1->item(2, c))
+                worksheetPeriods << item->text();
     });
     w->Statistica();
     frmTesGr1::setModalRunner({});
@@ -462,6 +481,8 @@ TEST_F(TreasuryAnalysesTest, TheAvailabilityWindowRunsChartsAndRefusesAReversedP
                                        QStringLiteral("apr<br>2026"), QStringLiteral("mag<br>2026"),
                                        QStringLiteral("giu<br>2026"), QStringLiteral("lug<br>2026")}));
     EXPECT_EQ(points, (QList<qsizetype>{6, 6, 6, 6}));
+    EXPECT_EQ(worksheetPeriods, rowLabels);
+    EXPECT_EQ(worksheetCut, QStringList()) << "cells cut in the worksheet";
     ASSERT_EQ(values.size(), 6);
     EXPECT_NEAR(values[0][0], 0.2, 1e-9);
     EXPECT_NEAR(values[2][1], -0.05, 1e-9) << "payments below the axis";
