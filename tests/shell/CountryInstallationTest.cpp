@@ -577,12 +577,8 @@ TEST_P(CountryInstallationTest, TheAnalysesTheDashboardAndTheMovementPrintsGiveT
                                                    : QStringLiteral("Disponibilità"));
 
     // the dashboard: every figure, with the amounts written as the country writes them
-    main->ActiveBarPrc->click(QStringLiteral("zToolbarT"), QStringLiteral("Dashboard"));
-    QCoreApplication::processEvents();
-    frmDashboard *dashboard = nullptr;
-    for (QWidget *w : QApplication::allWidgets())
-        if (auto *x = qobject_cast<frmDashboard *>(w))
-            dashboard = x;
+    frmDashboard *dashboard =
+        clickShown<frmDashboard>(main, QStringLiteral("zToolbarT"), QStringLiteral("Dashboard"));
     ASSERT_NE(dashboard, nullptr) << prompt.describe().toStdString();
     // its month lists in the user's language (a US user's dictionary is "English")
     const bool us = QLatin1String(c.code) == QLatin1String("US");

@@ -5,6 +5,7 @@
 
 #include "support/InstallationFixture.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -65,6 +66,18 @@ protected:
             if (auto *w = qobject_cast<W *>(sub->widget()))
                 return w;
         return nullptr;
+    }
+
+    // A window a main-window tool opened on its own (outside the main window's client area).
+    template <typename W> W *clickShown(PrincTesor *main, const QString &band, const QString &tool)
+    {
+        clickTool(main, band, tool);
+        QCoreApplication::processEvents();
+        W *shown = nullptr;
+        for (QWidget *w : QApplication::allWidgets())
+            if (auto *x = qobject_cast<W *>(w))
+                shown = x;
+        return shown;
     }
 
 private:

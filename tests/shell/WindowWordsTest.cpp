@@ -512,12 +512,8 @@ TEST_P(WindowWordsTest, TheDashboard)
     ui::TestPrompt prompt;
     PrincTesor *main = start();
     ASSERT_NE(main, nullptr) << prompt.describe().toStdString();
-    main->ActiveBarPrc->click(QStringLiteral("zToolbarT"), QStringLiteral("Dashboard"));
-    QCoreApplication::processEvents();
-    frmDashboard *dashboard = nullptr;
-    for (QWidget *w : QApplication::allWidgets())
-        if (auto *x = qobject_cast<frmDashboard *>(w))
-            dashboard = x;
+    frmDashboard *dashboard =
+        clickShown<frmDashboard>(main, QStringLiteral("zToolbarT"), QStringLiteral("Dashboard"));
     ASSERT_NE(dashboard, nullptr) << prompt.describe().toStdString();
     expectWords("frmDashboard", shownTexts(dashboard),
                 {QStringLiteral("Stampa"), QStringLiteral("Uscita"), QStringLiteral("CONTI CORRENTI BANCARI")}, {},
