@@ -381,7 +381,8 @@ TEST_F(GridQueryEditorTest, SavesChoosesAndDeletesNamedQueries)
 
 // A statement typed in the editor compares texts and dates as the program's own statements do,
 // on both engines: trailing blanks and case aside in = and IN, a text compared with a date
-// column read as a date, on a table made while the program runs.
+// column read as a date, on a table made while the program runs, also in a subquery or a derived
+// table beside a text column of the same name.
 TEST_F(GridQueryEditorTest, TypedStatementsCompareTextsAndDatesAsTheProgramsOwn)
 {
     const auto s = db::pooledSession(cs);
@@ -407,5 +408,31 @@ TEST_F(GridQueryEditorTest, TypedStatementsCompareTextsAndDatesAsTheProgramsOwn)
         });
         EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
         EXPECT_EQ(data.Recordset()->RecordCount(), c.rows);
+    }
+
+    // a date column read in a subquery or a derived table beside a text column of the same
+    // name (the supplier price's DATA, a date, and the last sale's DATA, a text): the last sales
+    // of article 1 (the demo's two and one more), whose supplier price is dated 2024, and not
+    // that of article 2, whose supplier price is dated 2023
+    const auto articles =
+        db::pooledSession(connectionStringFor(QStringLiteral("D:\\DODERI\\DITTE\\DITTA001\\ARTICOLI.mdf")));
+    articles->execute(QStringLiteral("INSERT INTO tbArtForn (NUMERO, CODICE_CF, DATA) VALUES (1, 1, '20240601'), "
+                                     "(2, 1, '20230601')"));
+    articles->execute(
+        QStringLiteral("INSERT INTO tbUltVend (NUMERO, CODICE_CF, DATA) VALUES (1, 1, '010624'), (2, 1, '010623')"));
+    for (const char *typed :
+         {"u.* FROM ARTICOLI.dbo.tbUltVend u JOIN ARTICOLI.dbo.tbArtForn f ON f.NUMERO = u.NUMERO WHERE f.DATA >= "
+          "'20240101'",
+          "u.* FROM ARTICOLI.dbo.tbUltVend u JOIN (SELECT * FROM ARTICOLI.dbo.tbArtForn) f ON f.NUMERO = u.NUMERO "
+          "WHERE f.DATA >= '20240101'",
+          "* FROM ARTICOLI.dbo.tbUltVend WHERE NUMERO IN (SELECT NUMERO FROM ARTICOLI.dbo.tbArtForn WHERE DATA >= "
+          "'20240101')"}) {
+        SCOPED_TRACE(typed);
+        runEditor([typed](frmSQL &w) {
+            w.Text1->setPlainText(QString::fromUtf8(typed));
+            click(w, "Run");
+        });
+        EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
+        EXPECT_EQ(data.Recordset()->RecordCount(), 3);
     }
 }

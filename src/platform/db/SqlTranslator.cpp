@@ -548,7 +548,7 @@ private:
         QString alias;
         QList<DerivedColumn> columns;
         bool star = false;
-        int open = -1; // the parenthesis of its SELECT (-1: a common table)
+        int open = -1; // the parenthesis of its SELECT
     };
 
     // The items of the select list of the SELECT at `select` (after DISTINCT, ALL, TOP n, up to
@@ -646,6 +646,7 @@ private:
             const int close = matchingParen(open);
             DerivedTable d = selectItems(next(open), close);
             d.alias = toks_[size_t(k)].text;
+            d.open = open;
             for (qsizetype c = 0; c < names.size() && c < d.columns.size(); ++c)
                 d.columns[c].name = names[c];
             derived_.push_back(d);
@@ -739,45 +740,66 @@ private:
         return p;
     }
 
+    // The SELECT whose FROM names the derived table `d` (-1: the statement's own, and a common
+    // table's).
+    int selectOf(const DerivedTable &d) const { return selectAround(d.open); }
+
     // The kind of `column` (of the table or alias `qualifier`) named at the token `at` (-1: a
-    // place not known): a table a SELECT in parentheses reads is seen only from within it, and a
+    // place not known, every table of the statement in turn): the tables of the SELECT the
+    // column stands in first, then those of each SELECT around it outward, as the server binds
+    // a name. A table a SELECT in parentheses reads is thus seen only from within it, and a
     // derived table's columns only from outside its own SELECT.
     ValueKind columnKind(const QString &qualifier, const QString &column, int at = -1)
     {
         if (!kinds_)
             return ValueKind::Unknown;
+        if (at < 0)
+            return kindAmong(qualifier, column, std::nullopt, at);
+        for (int select = selectAround(at);; select = selectAround(select)) {
+            if (const ValueKind k = kindAmong(qualifier, column, select, at); k != ValueKind::Unknown)
+                return k;
+            if (select < 0)
+                return ValueKind::Unknown;
+        }
+    }
+
+    // The kind of `column` among the tables the FROM of the SELECT at `select` names (all the
+    // statement's with no `select`): its named tables, then its derived and common tables, a
+    // derived table's column by the kind of its expression or, for a "*", of the column of that
+    // name among the tables of the derived table's own SELECT.
+    ValueKind kindAmong(const QString &qualifier, const QString &column, std::optional<int> select, int at)
+    {
+        const auto named = [&](const QString &alias, const QString &table) {
+            return qualifier.isEmpty() || qualifier.compare(alias, Qt::CaseInsensitive) == 0 ||
+                   (!table.isEmpty() && qualifier.compare(table, Qt::CaseInsensitive) == 0);
+        };
         for (const ScopeTable &st : scope_) {
-            if (!qualifier.isEmpty() && qualifier.compare(st.alias, Qt::CaseInsensitive) != 0 &&
-                qualifier.compare(st.table, Qt::CaseInsensitive) != 0)
-                continue;
-            if (const int select = selectAround(st.at); at >= 0 && select >= 0 && !encloses(select, at))
+            if (!named(st.alias, st.table) || (select && selectAround(st.at) != *select))
                 continue;
             if (const ValueKind k = tableColumnKind(st, column); k != ValueKind::Unknown)
                 return k;
         }
-        // a column of a derived or common table: the kind of its expression, or of the column
-        // of that name among the tables a "*" reads
-        if (derivedDepth_ < 8)
-            for (const DerivedTable &d : derived_) {
-                if (!qualifier.isEmpty() && qualifier.compare(d.alias, Qt::CaseInsensitive) != 0)
-                    continue;
-                if (d.open >= 0 && encloses(d.open, at))
-                    continue;
-                bool named = false;
-                for (const DerivedColumn &c : d.columns)
-                    if (c.name.compare(column, Qt::CaseInsensitive) == 0) {
-                        named = true;
-                        ++derivedDepth_;
-                        const ValueKind k = expressionKind(c.first, c.last);
-                        --derivedDepth_;
-                        if (k != ValueKind::Unknown)
-                            return k;
-                    }
-                if (d.star && !named)
-                    for (const ScopeTable &st : scope_)
-                        if (const ValueKind k = tableColumnKind(st, column); k != ValueKind::Unknown)
-                            return k;
-            }
+        if (derivedDepth_ >= 8)
+            return ValueKind::Unknown;
+        for (const DerivedTable &d : derived_) {
+            if (!named(d.alias, QString()) || (select && selectOf(d) != *select) || encloses(d.open, at))
+                continue;
+            bool byName = false;
+            ValueKind k = ValueKind::Unknown;
+            ++derivedDepth_;
+            for (const DerivedColumn &c : d.columns)
+                if (c.name.compare(column, Qt::CaseInsensitive) == 0) {
+                    byName = true;
+                    k = expressionKind(c.first, c.last);
+                    if (k != ValueKind::Unknown)
+                        break;
+                }
+            if (d.star && !byName)
+                k = kindAmong(QString(), column, d.open, -1);
+            --derivedDepth_;
+            if (k != ValueKind::Unknown)
+                return k;
+        }
         return ValueKind::Unknown;
     }
 

@@ -582,10 +582,12 @@ TEST_F(Dialect, DateTextsReadTheSameEverywhere)
 // compared with a date column is read as a date, however the statement reaches the column: in
 // a table made while the program runs (the statement asked once before it was there), by an
 // alias, through a derived table (also one that reads "*", or a CASE of the columns) or a
-// common table; and each statement is first read for the catalogues it reaches, as the query
-// window reads what a user types before it runs it. The keyed equality still reads the
-// column's index. Where a value's kind cannot be told, a text the date rule reads as a date is
-// refused, naming it: one engine would read it as a date, the other compare its text.
+// common table, in a subquery, also beside a table whose column of the same name is a text (a
+// column is the one of its own SELECT's tables first); and each statement is first read for the
+// catalogues it reaches, as the query window reads what a user types before it runs it. The
+// keyed equality still reads the column's index. Where a value's kind cannot be told, a text
+// the date rule reads as a date is refused, naming it: one engine would read it as a date, the
+// other compare its text.
 TEST_F(Dialect, TextsAndDatesCompareAlikeHoweverTheStatementReachesTheColumn)
 {
     const QString early = QStringLiteral("SELECT COUNT(*) FROM tbT WHERE CODICE = 'ABC   '");
@@ -598,6 +600,10 @@ TEST_F(Dialect, TextsAndDatesCompareAlikeHoweverTheStatementReachesTheColumn)
     conn.Execute(QStringLiteral("INSERT INTO tbT (ID, CODICE, NOME, D) VALUES (1, 'ABC', '', '20240105'), "
                                 "(2, 'X', 'Rossi', '2024-12-31'), (3, 'Y  ', NULL, '20230101 08:30')"));
     EXPECT_EQ(scalar(early).toInt(), 1);
+    // a table whose text column goes by the name of tbT's date column, read beside tbT
+    ASSERT_TRUE(db::createFromDefinition(
+        *conn.session(), QStringLiteral("CREATE TABLE tbS (ID INT NOT NULL PRIMARY KEY, D NVARCHAR(8))")));
+    conn.Execute(QStringLiteral("INSERT INTO tbS (ID, D) VALUES (1, '010199'), (2, '311299'), (3, '')"));
 
     const struct {
         const char *condition; // on the columns CODICE, NOME and D
@@ -628,6 +634,15 @@ TEST_F(Dialect, TextsAndDatesCompareAlikeHoweverTheStatementReachesTheColumn)
          "KNOME, CASE WHEN ID > 0 THEN D END AS KD FROM tbT) x WHERE %1",
          "K\\1"},
         {"WITH x (KCODICE, KNOME, KD) AS (SELECT CODICE, NOME, D FROM tbT) SELECT COUNT(*) FROM x WHERE %1", "K\\1"},
+        // beside a table whose D is a text: each column is the one of its own SELECT's tables
+        {"SELECT COUNT(*) FROM tbS s JOIN tbT x ON x.ID = s.ID WHERE %1", "x.\\1"},
+        {"SELECT COUNT(*) FROM tbS s JOIN (SELECT * FROM tbT) x ON x.ID = s.ID WHERE %1", "x.\\1"},
+        {"SELECT COUNT(*) FROM tbS s JOIN (SELECT ID, CODICE, NOME, D FROM tbT) x ON x.ID = s.ID WHERE %1", "x.\\1"},
+        {"SELECT COUNT(*) FROM tbS WHERE ID IN (SELECT ID FROM tbT WHERE %1)", "\\1"},
+        {"SELECT COUNT(*) FROM tbS s WHERE EXISTS (SELECT 1 FROM (SELECT ID, CODICE, NOME, D FROM tbT) x WHERE "
+         "x.ID = s.ID AND %1)",
+         "\\1"},
+        {"WITH x AS (SELECT * FROM tbT) SELECT COUNT(*) FROM tbS s JOIN x ON x.ID = s.ID WHERE %1", "x.\\1"},
     };
     static const QRegularExpression column(QStringLiteral(R"(\b(CODICE|NOME|D)\b)"));
     for (const auto &f : forms)
@@ -669,7 +684,7 @@ TEST_F(Dialect, TextsAndDatesCompareAlikeHoweverTheStatementReachesTheColumn)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tbT WHERE ? = 'ROSSI  '"), {QStringLiteral("rossi")}), 3);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tbT WHERE ISNULL(?, NOME) = 'ROSSI '"), {QVariant()}), 1);
 
-    // a date text compared with a value of unknown kind is refused, naming the text
+    // a date text compared with a value of unknown kind is refused for that reason, naming the text
     const struct {
         const char *sql;
         QVariantList params;
@@ -677,10 +692,10 @@ TEST_F(Dialect, TextsAndDatesCompareAlikeHoweverTheStatementReachesTheColumn)
     } refused[] = {
         {"SELECT COUNT(*) FROM (SELECT ROW_NUMBER() OVER (ORDER BY ID) AS S FROM tbT) x WHERE S = '20240105'",
          {},
-         "'20240105'"},
+         "comparison of the date text '20240105' with a value whose kind cannot be told"},
         {"SELECT COUNT(*) FROM tbT WHERE ? BETWEEN '20240101' AND '20241231'",
          {QStringLiteral("20240615")},
-         "'20240101'"},
+         "comparison of the date text '20240101' with a value whose kind cannot be told"},
     };
     for (const auto &r : refused) {
         SCOPED_TRACE(r.sql);
