@@ -126,6 +126,10 @@ StoppedRestores settleStoppedRestores()
         case db::RestoreOutcome::Finished:
         case db::RestoreOutcome::Undone:
             out.settled << SettledRestore{r.outcome == db::RestoreOutcome::Finished ? 11240 : 11241, r.catalogues};
+            if (!r.journalLeft.isEmpty()) {
+                out.journalLeft = r.journalLeft;
+                return out;
+            }
             break;
         case db::RestoreOutcome::InProgress:
             out.refusal = (italian ? QStringLiteral("Gli archivi sono in corso di ripristino dalle copie di sicurezza "
@@ -153,4 +157,9 @@ StoppedRestores settleStoppedRestores()
 QString settledRestoreText(const SettledRestore &restore)
 {
     return DizionMsg(restore.message) + QStringLiteral("\n[") + restore.catalogues.join(QStringLiteral(", ")) + u']';
+}
+
+QString journalLeftText(const QString &journal)
+{
+    return DizionMsg(11242).arg(QDir::toNativeSeparators(journal));
 }

@@ -72,6 +72,10 @@ struct StoppedRestores {
     // may be one of them), in the installation's language.
     QString refusal;
     QList<SettledRestore> settled;
+    // A settled restore whose journal (this host path) could not be removed: once the settled
+    // ones are told, the program goes no further (message 11242), as the next start would
+    // settle it again over whatever was done since.
+    QString journalLeft;
 };
 
 // Settles the restores of the installation's backups folder (CartellaCondivisa + "TEMP\")
@@ -81,3 +85,6 @@ StoppedRestores settleStoppedRestores();
 // What the user is told of a settled restore, once the message catalogue is open: the message
 // and, on a line of its own, the catalogues.
 QString settledRestoreText(const SettledRestore &restore);
+// What the user is told of a journal that could not be removed, once the message catalogue is
+// open: message 11242 naming the file.
+QString journalLeftText(const QString &journal);

@@ -237,6 +237,12 @@ void Main()
         // what became of a restore that had stopped, in the catalogue's words now it is whole
         for (const SettledRestore &restore : restores.settled)
             ui::MsgBox(settledRestoreText(restore), ui::vbInformation, zavroTitle);
+        // a settled restore whose journal stays would be settled again at the next start, over
+        // whatever was done meanwhile: nothing goes on until it is removed
+        if (!restores.journalLeft.isEmpty()) {
+            ui::MsgBox(journalLeftText(restores.journalLeft), ui::vbCritical, zavroTitle);
+            return end();
+        }
         // The installation's dates are stored in one order: a program that would write the
         // other one does not open it.
         if (!checkStoredDateOrder())

@@ -1,7 +1,9 @@
 // A restore of every catalogue stopped while it replaced them (its process killed) comes back
 // whole at the next start: finished, every catalogue as the backup, or, when a copy of the
-// backups is gone, undone, every catalogue as it was; the start says which. A start while the
-// restore runs is refused. The installer settles a stopped restore the same way.
+// backups is gone or it had been decided to undo it, undone, every catalogue as it was; the
+// start says which. A start while the restore runs is refused, and so is one that cannot
+// remove the journal of the restore it settled. The installer settles a stopped restore the
+// same way.
 #include "ShellFixture.h"
 
 #include "core/CatalogueBackups.h"
@@ -23,12 +25,16 @@
 #include "shell/PrincTesor.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
+#include <atomic>
 #include <iostream>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -57,6 +63,7 @@ protected:
         ASSERT_EQ(DizionAC(1), 0);
         finished = told(11240);
         undone = told(11241);
+        journalStays = DizionMsg(11242);
         closeEverything();
     }
 
@@ -71,25 +78,56 @@ protected:
         closeEverything();
     }
 
-    // Every table's rows of each catalogue of the set, as a digest: what the catalogue holds.
+    // Every table's rows of the catalogue file (a host path), as a digest: what it holds.
+    static QByteArray rowsOf(const QString &file)
+    {
+        db::SqliteFile f(file, file, db::SqliteFile::Mode::ReadOnly);
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        for (const QString &table :
+             f.column(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                                     "'z%' AND name NOT LIKE 'sqlite%' ORDER BY name"))) {
+            hash.addData(table.toUtf8());
+            for (const QVariantList &row : f.rows(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table)))
+                for (const QVariant &value : row)
+                    hash.addData((value.isNull() ? QStringLiteral("\\N") : value.toString()).toUtf8() + '\t');
+        }
+        return hash.result();
+    }
+    static QString fileOf(const QString &catalogue)
+    {
+        return db::hostPath(programCatalogueTarget(catalogue).storedFile);
+    }
+    // Each catalogue of the set, as a digest of its rows.
     QMap<QString, QByteArray> contents() const
     {
         QMap<QString, QByteArray> out;
-        for (const QString &catalogue : set) {
-            const QString file = db::hostPath(programCatalogueTarget(catalogue).storedFile);
-            db::SqliteFile f(file, file, db::SqliteFile::Mode::ReadOnly);
-            QCryptographicHash hash(QCryptographicHash::Sha256);
-            for (const QString &table :
-                 f.column(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
-                                         "'z%' AND name NOT LIKE 'sqlite%' ORDER BY name"))) {
-                hash.addData(table.toUtf8());
-                for (const QVariantList &row : f.rows(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table)))
-                    for (const QVariant &value : row)
-                        hash.addData((value.isNull() ? QStringLiteral("\\N") : value.toString()).toUtf8() + '\t');
-            }
-            out.insert(catalogue, hash.result());
-        }
+        for (const QString &catalogue : set)
+            out.insert(catalogue, rowsOf(fileOf(catalogue)));
         return out;
+    }
+    // Waits (a minute at most) until the catalogue file holds `rows`; whether it does.
+    static bool waitForRows(const QString &file, const QByteArray &rows)
+    {
+        const QDeadlineTimer deadline(60000);
+        while (!deadline.hasExpired()) {
+            try {
+                if (rowsOf(file) == rows)
+                    return true;
+            } catch (const std::exception &) {
+                // being replaced: read again
+            }
+            QThread::msleep(10);
+        }
+        return false;
+    }
+    // The first of the catalogues at `from` … `to` (positions in the set) that the rows changed
+    // after the backup make differ from it: its rows tell when it is replaced.
+    qsizetype firstChanged(const QMap<QString, QByteArray> &before, qsizetype from, qsizetype to) const
+    {
+        for (qsizetype i = from; i <= to; ++i)
+            if (before[set[i]] != backup[set[i]])
+                return i;
+        return -1;
     }
 
     // Each catalogue of the set, "CATALOGUE: backup" or "CATALOGUE: before" by what it holds
@@ -152,14 +190,16 @@ protected:
         return child->readAllStandardOutput().contains("RESTORED");
     }
 
-    // The program starts, as a user starts it, and logs in; the boxes it showed.
-    QStringList start()
+    // The program starts, as a user starts it, and logs in; the boxes it showed (`boxes` of them
+    // answered).
+    QStringList start(int boxes = 1)
     {
         closeEverything();
         resetGlobals();
         GSession().DataLavoro = QStringLiteral("150626");
         ui::TestPrompt prompt;
-        prompt.answer(ui::vbOK);
+        for (int i = 0; i < boxes; ++i)
+            prompt.answer(ui::vbOK);
         {
             LoginScript script(
                 [](Login &login) { typeLogin(login, QStringLiteral("ADMIN"), QStringLiteral("segreto-lungo")); });
@@ -187,10 +227,11 @@ protected:
         return DizionMsg(message) + QStringLiteral("\n[") + set.join(QStringLiteral(", ")) + u']';
     }
     QString workFolder() const { return db::hostPath(sharedFolder + QStringLiteral("TEMP\\ARCHIVI.set.restore")); }
+    QString journal() const { return workFolder() + QStringLiteral("/journal"); }
 
     QStringList set;
     QMap<QString, QByteArray> backup;
-    QString finished, undone;
+    QString finished, undone, journalStays;
 };
 
 } // namespace
@@ -202,15 +243,23 @@ TEST_F(StoppedRestoreTest, WorkstationRestoresEveryCatalogue)
     const bool pause = qEnvironmentVariableIntValue("ZAVRO_RESTORE_PAUSE") != 0;
     bool begun = false;
     int replacing = 0;
-    restoreProgramCatalogueSet(installationCopySet(true), begun, [&](const QString &catalogue) {
-        if (!begun || ++replacing != stopAt)
-            return;
-        std::cout << "STOPPING AT " << replacing << ' ' << catalogue.toStdString() << std::endl;
-        if (pause) {
-            std::string line;
-            std::getline(std::cin, line);
-        }
-    });
+    try {
+        restoreProgramCatalogueSet(installationCopySet(true), begun, [&](const QString &catalogue) {
+            if (!begun || ++replacing != stopAt)
+                return;
+            std::cout << "STOPPING AT " << replacing << ' ' << catalogue.toStdString() << std::endl;
+            if (pause) {
+                // "fail": the restore fails there, and is undone
+                std::string line;
+                std::getline(std::cin, line);
+                if (line == "fail")
+                    throw std::runtime_error("The restore was stopped.");
+            }
+        });
+    } catch (const std::exception &e) {
+        std::cout << "NOT RESTORED: " << e.what() << std::endl;
+        return;
+    }
     std::cout << "RESTORED" << std::endl;
 }
 
@@ -291,4 +340,94 @@ TEST_F(StoppedRestoreTest, TheInstallerFinishesARestoreKilledHalfwayBeforeItOpen
                           set.join(QStringLiteral(", ")) + u']'});
     EXPECT_EQ(states(before, QStringLiteral("backup")), all(QStringLiteral("backup")));
     EXPECT_FALSE(QFileInfo::exists(workFolder()));
+}
+
+TEST_F(StoppedRestoreTest, ARestoreKilledAfterItDecidedToUndoIsUndoneAtTheNextStart)
+{
+    changeAfterTheBackup();
+    const QMap<QString, QByteArray> before = contents();
+    // it fails before the 9th catalogue: the 8 replaced are put back, the 8th kept waiting for
+    // another connection's write; a changed one before it tells the putting back has begun
+    const qsizetype changed = firstChanged(before, 0, 6);
+    ASSERT_GE(changed, 0) << set.join(u' ').toStdString();
+    QObject owner;
+    QProcess *restoring = startRestore(9, true, &owner);
+    {
+        const QString held = fileOf(set[7]);
+        db::SqliteFile writer(held, held, db::SqliteFile::Mode::ReadWrite);
+        writer.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        restoring->write("fail\n");
+        ASSERT_TRUE(restoring->waitForBytesWritten(30000));
+        EXPECT_TRUE(waitForRows(fileOf(set[changed]), before[set[changed]]))
+            << set[changed].toStdString() << " was not put back";
+        // killed after it decided to undo, with every copy of the backups still there
+        EXPECT_FALSE(kill(restoring));
+        writer.exec(QStringLiteral("ROLLBACK"));
+    }
+
+    EXPECT_EQ(start(), QStringList{undone}) << "the start did not tell the restore it undid";
+    EXPECT_EQ(states(before, QStringLiteral("before")), all(QStringLiteral("before")));
+    EXPECT_FALSE(QFileInfo::exists(workFolder()));
+}
+
+TEST_F(StoppedRestoreTest, AStartThatCannotRemoveTheJournalOfTheRestoreItFinishedGoesNoFurther)
+{
+    const QMap<QString, QByteArray> before = killedBeforeReplacing(1);
+    // While the start finishes the restore (its journal read), another connection keeps the
+    // last catalogue waiting for its write, and a folder takes the journal's place meanwhile:
+    // a journal that cannot be removed.
+    const qsizetype changed = firstChanged(before, 0, set.size() - 2);
+    ASSERT_GE(changed, 0) << set.join(u' ').toStdString();
+    const QString changedFile = fileOf(set[changed]), lastFile = fileOf(set.last()), journalFile = journal();
+    const QByteArray restored = backup[set[changed]];
+    std::atomic<bool> held = false, swapped = false;
+    std::thread other([&] {
+        try {
+            db::SqliteFile writer(lastFile, lastFile, db::SqliteFile::Mode::ReadWrite);
+            writer.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            held = true;
+            if (waitForRows(changedFile, restored))
+                swapped =
+                    QFile::rename(journalFile, journalFile + QStringLiteral(".aside")) && QDir().mkdir(journalFile);
+            writer.exec(QStringLiteral("ROLLBACK"));
+        } catch (const std::exception &e) {
+            std::cerr << e.what() << std::endl;
+        }
+        held = true;
+    });
+    while (!held)
+        QThread::msleep(10);
+    const QStringList boxes = start(2);
+    other.join();
+    ASSERT_TRUE(swapped) << "the journal was not put aside while the start finished the restore";
+
+    // the restore is finished, told, and the start goes no further while the journal is there
+    EXPECT_EQ(boxes, (QStringList{finished, journalStays.arg(QDir::toNativeSeparators(journalFile))}));
+    EXPECT_FALSE(GLocale().DizionAperto);
+    EXPECT_EQ(states(before, QStringLiteral("backup")), all(QStringLiteral("backup")));
+    EXPECT_TRUE(QFileInfo::exists(workFolder() + QStringLiteral("/copies")));
+
+    // removed, the next start goes on without a word and the restore is not settled again
+    ASSERT_TRUE(QDir().rmdir(journalFile));
+    EXPECT_EQ(start(0), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(workFolder()));
+}
+
+TEST_F(StoppedRestoreTest, ARestoreThatCannotRemoveItsJournalSaysSo)
+{
+    changeAfterTheBackup();
+    QObject owner;
+    QProcess *restoring = startRestore(9, true, &owner);
+    // a folder takes the journal's place while the restore replaces the catalogues
+    ASSERT_TRUE(QFile::rename(journal(), journal() + QStringLiteral(".aside")));
+    ASSERT_TRUE(QDir().mkdir(journal()));
+    restoring->write("\n");
+    ASSERT_TRUE(restoring->waitForFinished(60000));
+    const QStringList told = QString::fromUtf8(restoring->readAllStandardOutput())
+                                 .split(u'\n')
+                                 .filter(QRegularExpression(QStringLiteral("^(NOT )?RESTORED")));
+    EXPECT_EQ(told, QStringList{QStringLiteral("NOT RESTORED: Every database was restored, but the journal \"%1\" of "
+                                               "the restore cannot be removed: no database is opened or changed "
+                                               "until it is removed.")
+                                    .arg(QDir::toNativeSeparators(journal()))});
 }

@@ -22,6 +22,9 @@ QString settleStoppedRestoresOf(const QString &sharedFolder, const QString &mess
             if (changes)
                 *changes << texts.english.value(r.outcome == db::RestoreOutcome::Finished ? 11240 : 11241) +
                                 QStringLiteral(" [") + r.catalogues.join(QStringLiteral(", ")) + u']';
+            // its journal left behind would have the restore settled again over the upgrade
+            if (!r.journalLeft.isEmpty())
+                return texts.english.value(11242).arg(QDir::toNativeSeparators(r.journalLeft));
             break;
         case db::RestoreOutcome::InProgress:
             return QStringLiteral("The catalogues are being restored from their backups (process %1): run the "

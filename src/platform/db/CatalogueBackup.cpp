@@ -601,8 +601,15 @@ void sqliteRestoreSet(const QList<BackupSetMember> &members, const QString &mark
             }
         }
         forgetTableInfo();
-        if (notBack.isEmpty())
-            work.end();
+        // a journal that stays is told after the failure that undid the restore
+        QString journalStays;
+        if (notBack.isEmpty()) {
+            try {
+                work.end();
+            } catch (const DbException &e) {
+                journalStays = u'\n' + e.error().description;
+            }
+        }
         const auto *dbFailure = dynamic_cast<const DbException *>(&failure);
         DbError error = dbFailure ? dbFailure->error() : DbError{adErrGeneralFailure, backupSource, {}, {}, 0};
         const QString why = dbFailure ? dbFailure->error().description : QString::fromUtf8(failure.what());
@@ -614,6 +621,7 @@ void sqliteRestoreSet(const QList<BackupSetMember> &members, const QString &mark
                                  "as they were: when the program starts again it puts every database back as it "
                                  "was, or as the backup.")
                       .arg(members[done].target.catalogue, why, notBack.join(QStringLiteral(", ")));
+        error.description += journalStays;
         throw DbException(error);
     }
     work.end();

@@ -210,12 +210,36 @@ InterruptedRestore settleJournal(const QString &work, const Journal &journal)
     return r;
 }
 
-// Removes the journal of `work` (to the disk), then the rest of the folder.
-void removeWork(const QString &work)
+// Removes the journal of `work`, to the disk; false while it is still there. A journal left
+// behind, the copies beside it, would make the next start settle the restore again, over
+// whatever was done with the catalogues since.
+bool removeJournal(const QString &work)
 {
-    QFile::remove(work + u'/' + journalName);
+    const QString file = work + u'/' + journalName;
+    if (!QFile::remove(file) && (QFileInfo::exists(file) || QFileInfo(file).isSymLink()))
+        return false;
     syncFolderToDisk(work);
+    return true;
+}
+
+// A journal that could not be removed: nothing goes on until it is.
+[[noreturn]] void refuseWhileJournalStays(const QString &work, const QString &done, const QString &after = {})
+{
+    throw DbException(adErrGeneralFailure,
+                      QStringLiteral("%1, but the journal \"%2\" of the restore cannot be removed: no database is "
+                                     "opened or changed until it is removed.%3")
+                          .arg(done, native(work + u'/' + journalName), after),
+                      journalSource, QStringLiteral("HY000"));
+}
+
+// Removes the journal of `work`, then the rest of the folder; false (the folder left as it is)
+// when the journal stays.
+bool removeWork(const QString &work)
+{
+    if (!removeJournal(work))
+        return false;
     QDir(work).removeRecursively();
+    return true;
 }
 
 } // namespace
@@ -254,15 +278,22 @@ RestoreWork::RestoreWork(const QString &path) : path_(path)
         const InterruptedRestore r =
             readJournal(journal, left)
                 ? settleJournal(path_, left)
-                : InterruptedRestore{path_, RestoreOutcome::Failed, {}, 0, QStringLiteral("Its journal is damaged.")};
+                : InterruptedRestore{path_, RestoreOutcome::Failed, {}, 0, QStringLiteral("Its journal is damaged."),
+                                     {}};
         if (r.outcome == RestoreOutcome::Failed) {
             ::close(holder_);
             refuse(QStringLiteral("A restore stopped earlier in \"%1\" can be neither finished nor undone: %2 Nothing "
                                   "was restored.")
                        .arg(native(path_), r.problem));
         }
-        QFile::remove(journal);
-        syncFolderToDisk(path_);
+        if (!removeJournal(path_)) {
+            ::close(holder_);
+            refuseWhileJournalStays(path_,
+                                    r.outcome == RestoreOutcome::Finished
+                                        ? QStringLiteral("A restore stopped earlier was finished")
+                                        : QStringLiteral("A restore stopped earlier was undone"),
+                                    QStringLiteral(" Nothing was restored."));
+        }
     }
     for (const QFileInfo &entry : QDir(path_).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
         if (entry.fileName() != holderName) {
@@ -322,8 +353,12 @@ void RestoreWork::decideUndo()
 
 void RestoreWork::end()
 {
-    QFile::remove(path_ + u'/' + journalName);
-    syncFolderToDisk(path_);
+    if (!removeJournal(path_)) {
+        Journal journal;
+        const bool undone = readJournal(path_ + u'/' + journalName, journal) && journal.undo;
+        refuseWhileJournalStays(path_, undone ? QStringLiteral("Every database was put back as it was")
+                                              : QStringLiteral("Every database was restored"));
+    }
 }
 
 QList<InterruptedRestore> settleInterruptedRestores(const QString &folder)
@@ -362,9 +397,10 @@ QList<InterruptedRestore> settleInterruptedRestores(const QString &folder)
                                      RestoreOutcome::Failed,
                                      {},
                                      0,
-                                     QStringLiteral("Its journal \"%1\" is damaged.").arg(native(journalFile))};
-        if (r.outcome != RestoreOutcome::Failed)
-            removeWork(work);
+                                     QStringLiteral("Its journal \"%1\" is damaged.").arg(native(journalFile)),
+                                     {}};
+        if (r.outcome != RestoreOutcome::Failed && !removeWork(work))
+            r.journalLeft = journalFile;
         ::close(fd);
         found << r;
     }

@@ -55,6 +55,7 @@ public:
     // so that a crash meanwhile undoes it too.
     void decideUndo();
     // Every catalogue is in its final state: the journal goes (then the folder with the object).
+    // Refused, naming the journal, when it cannot be removed.
     void end();
 
 private:
@@ -76,6 +77,10 @@ struct InterruptedRestore {
     QStringList catalogues;
     qint64 process = 0; // InProgress: the process that runs it (0 when it cannot be told)
     QString problem;    // Failed: why
+    // Finished or Undone, but its journal (this host path) could not be removed: the work folder
+    // stays as it is, and nothing may go on with the catalogues until the journal is removed
+    // (the next start would settle the restore again, over whatever was done since).
+    QString journalLeft;
 };
 
 // Settles every restore whose work folder ("….restore") is in `folder` (the backups' folder)
