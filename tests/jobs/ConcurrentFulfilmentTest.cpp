@@ -113,6 +113,20 @@ void tellResult(const QString &job, const QStringList &told)
     std::fflush(stdout);
 }
 
+// The next line of a workstation's output that begins with `prefix` (empty when none came).
+QString lineOf(QProcess *station, const char *prefix)
+{
+    for (;;) {
+        while (station->canReadLine()) {
+            const QString line = QString::fromUtf8(station->readLine()).trimmed();
+            if (line.startsWith(QLatin1String(prefix)))
+                return line;
+        }
+        if (!station->waitForReadyRead(5 * 60 * 1000))
+            return QString();
+    }
+}
+
 // One of the workstations: fulfils each job of its list through the job window, and tells
 // on its output what the window told it.
 TEST_F(ConcurrentFulfilmentTest, WorkstationFulfilsTheJobs)
@@ -232,6 +246,94 @@ TEST_F(ConcurrentFulfilmentTest, TwoWorkstationsFulfilTheSameJobsOnceEachWithout
         EXPECT_EQ(numbers[i], lastInvoice + 1 + i);
 }
 
+// Two workstations show the card of each of a long list of open jobs and click "Evasione" on it
+// at the same moment, job after job: both pass the window's own look at the job, so each time
+// one run takes the job and the other waits for it and reads it as the first one committed it
+// (a third workstation's posting keeps the first run going long enough).
+// Every job becomes one invoice, the other workstation is told the job is closed, and each
+// article's stock moves once by what the jobs deliver.
+TEST_F(ConcurrentFulfilmentTest, TwoWorkstationsClickingEachJobTogetherInvoiceItOnce)
+{
+    constexpr int together = 60;
+    const QList<int> jobs = openJobs(together);
+    ASSERT_EQ(jobs.size(), together);
+    const QString articoli = companyCatalogue(QStringLiteral("ARTICOLI"));
+    const auto stock = [&](qlonglong article) {
+        return scalar(articoli, QStringLiteral("SELECT QUANTITA FROM tbArt WHERE NUMERO = ?"), {article}).toDouble();
+    };
+    // what each job delivers of each article (the jobs are alike)
+    QMap<qlonglong, double> delivered, before;
+    for (const QVariantList &row :
+         rowsOf(commesse(),
+                QStringLiteral("SELECT NUMERO, SUM(QUANTITA) FROM tbComm26 WHERE NUMERO_DOC = ? AND NUMERO > 0 "
+                               "GROUP BY NUMERO"),
+                {jobs.first()}))
+        delivered[row.value(0).toLongLong()] = row.value(1).toDouble();
+    ASSERT_FALSE(delivered.isEmpty());
+    for (auto it = delivered.cbegin(); it != delivered.cend(); ++it)
+        before[it.key()] = stock(it.key());
+    const int lastInvoice = scalar(fatture(), QStringLiteral("SELECT MAX(NUMERO) FROM tbMovFV26")).toInt();
+
+    QStringList list;
+    for (const int job : jobs)
+        list << QString::number(job);
+    QObject owner;
+    QList<QProcess *> stations;
+    for (int w = 0; w < 2; ++w) {
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("ZAVRO_FULFIL_JOBS"), list.join(u','));
+        stations << startWorkstation(QStringLiteral("ConcurrentFulfilmentTest.WorkstationFulfilsEachJobOnTheGo"), env,
+                                     &owner);
+    }
+    const QString done = DizionMsg(43), closed = DizionMsg(664);
+    for (const int job : jobs) {
+        for (QProcess *station : std::as_const(stations))
+            ASSERT_EQ(lineOf(station, "READY "), QStringLiteral("READY %1").arg(job))
+                << station->readAllStandardOutput().toStdString();
+        {
+            // a third workstation's posting holds the invoices' numbering for a moment: the run
+            // that takes the job first waits for it holding the job, and the other run, past the
+            // window's look at the job, waits for the job
+            db::Connection posting;
+            posting.Open(fatture());
+            posting.BeginEngineTrans();
+            posting.holdNumbering(QStringLiteral("tbMovFV26"));
+            for (QProcess *station : std::as_const(stations))
+                station->write("GO\n");
+            for (QProcess *station : std::as_const(stations))
+                station->waitForBytesWritten();
+            QThread::msleep(300);
+            posting.RollbackTrans();
+        }
+        QStringList boxes; // the first box of each workstation
+        for (QProcess *station : std::as_const(stations)) {
+            const QString result = lineOf(station, "RESULT ");
+            ASSERT_TRUE(result.startsWith(QStringLiteral("RESULT %1 ").arg(job))) << result.toStdString();
+            boxes << result.section(u' ', 2).split(QStringLiteral(" | ")).first();
+        }
+        const auto told = [&](const QString &text) {
+            return int(std::count_if(boxes.begin(), boxes.end(), [&](const QString &b) { return b.startsWith(text); }));
+        };
+        EXPECT_TRUE(told(done) == 1 && told(closed) == 1)
+            << "job " << job << ": " << boxes.join(QStringLiteral(" / ")).toStdString();
+    }
+    for (QProcess *station : std::as_const(stations)) {
+        station->closeWriteChannel();
+        ASSERT_TRUE(station->waitForFinished(60 * 1000));
+        EXPECT_EQ(station->exitCode(), 0) << station->readAllStandardOutput().toStdString();
+    }
+    EXPECT_EQ(scalar(fatture(), QStringLiteral("SELECT COUNT(*) FROM tbMovFV26 WHERE NUMERO > ?"), {lastInvoice})
+                  .toString()
+                  .toStdString(),
+              QString::number(together).toStdString())
+        << "invoices after number " << lastInvoice;
+    for (auto it = delivered.cbegin(); it != delivered.cend(); ++it)
+        EXPECT_EQ(QString::number(stock(it.key()), 'f', 3).toStdString(),
+                  QString::number(before.value(it.key()) - together * it.value(), 'f', 3).toStdString())
+            << "stock of article " << it.key() << ": " << QString::number(before.value(it.key()), 'f', 3).toStdString()
+            << " before " << together << " jobs of " << QString::number(it.value(), 'f', 3).toStdString() << " each";
+}
+
 // Two workstations on jobs whose first article row is to be delivered in part: the run that
 // comes second, having waited for the first to end, finds the job changed since its clerk saw
 // it and writes nothing.
@@ -271,18 +373,6 @@ TEST_F(ConcurrentFulfilmentTest, TwoWorkstationsFulfilAJobSetToPartOfItsRowsOnce
         stations << startWorkstation(QStringLiteral("ConcurrentFulfilmentTest.WorkstationFulfilsEachJobOnTheGo"), env,
                                      &owner);
     }
-    // the next line of a workstation's output that begins with `prefix`
-    const auto lineOf = [](QProcess *station, const char *prefix) {
-        for (;;) {
-            while (station->canReadLine()) {
-                const QString line = QString::fromUtf8(station->readLine()).trimmed();
-                if (line.startsWith(QLatin1String(prefix)))
-                    return line;
-            }
-            if (!station->waitForReadyRead(5 * 60 * 1000))
-                return QString();
-        }
-    };
     QMap<int, QStringList> told; // by job: the first box of each workstation
     for (const int job : jobs) {
         // both show the job's card before either fulfils it, then both go
