@@ -560,6 +560,11 @@ struct OfficeJobCase {
     bool lastDemonstrationJobDeleted; // else an insert refused
 };
 
+void PrintTo(const OfficeJobCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class OfficeJobUpgradeTest : public ShippedRowsUpgradeTest, public ::testing::WithParamInterface<OfficeJobCase>
 {
 protected:
@@ -601,13 +606,16 @@ TEST_P(OfficeJobUpgradeTest, TheOfficesJobKeepsItsNumberWhileTheShippedJobsTakeT
     ASSERT_EQ(office.number.numero, lastShipped + 1);
     const QStringList told = upgrade();
 
+    // the office's job as its customer was told it; every shipped job numbered as its document
+    EXPECT_EQ(jobs(QStringLiteral("SELECT NUMERO FROM tbCom26 WHERE NUMERO_DOC = ?"), {office.numeroDoc}).cells,
+              QVariantList{office.number.numero})
+        << "job of document " << office.numeroDoc;
     QStringList expected;
     for (int document = 1; document <= lastShipped; ++document)
         expected << QStringLiteral("%1:%1").arg(document);
     expected << QStringLiteral("%1:%2").arg(office.numeroDoc).arg(office.number.numero);
-    EXPECT_EQ(jobNumbers(), expected) << told.join(u'\n').toStdString();
-    EXPECT_EQ(told.filter(QStringLiteral("the demonstration's job")).size(), lastShipped)
-        << told.join(u'\n').toStdString();
+    EXPECT_EQ(jobNumbers(), expected);
+    EXPECT_EQ(told.filter(QStringLiteral("the demonstration's job")).size(), lastShipped);
 }
 
 INSTANTIATE_TEST_SUITE_P(
