@@ -9,10 +9,14 @@
 #include "install/Installer.h"
 #include "install/SchemaVersion.h"
 #include "install/WorkstationJoin.h"
+#include "jobs/engine/JobDeletion.h"
+#include "jobs/engine/JobNumbering.h"
 #include "platform/db/CatalogueAdmin.h"
 #include "platform/db/CatalogueShape.h"
 #include "platform/db/CatalogueVersion.h"
+#include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
+#include "platform/db/DbError.h"
 #include "platform/db/EngineCatalogue.h"
 #include "platform/db/Session.h"
 #include "support/CatalogueHolder.h"
@@ -430,9 +434,8 @@ protected:
         return sql(QStringLiteral("DITTE\\DITTA001\\XIMPOSTAZ.mdf"), statement, params);
     }
 
-    // The demonstration's jobs as the earlier installer numbered them, and an office's job made
-    // since with the program's numbering; the 3 × 8 sheet as it shipped then.
-    void asTheEarlierInstallerLeftIt()
+    // The demonstration's jobs as the earlier installer numbered them.
+    void numberedAsTheEarlierInstallerDid()
     {
         const int last = jobs(QStringLiteral("SELECT MAX(NUMERO_DOC) FROM tbCom26")).cells.value(0).toInt();
         ASSERT_EQ(last, 40);
@@ -440,6 +443,15 @@ protected:
         jobs(QStringLiteral("UPDATE tbComSosp26 SET NUMERO = 9105 WHERE NUMERO_DOC = 1"));
         for (int document = 2; document <= last; ++document)
             jobs(QStringLiteral("UPDATE tbCom26 SET NUMERO = ? WHERE NUMERO_DOC = ?"), {document - 1, document});
+        db::clearSessionPool();
+    }
+    // The demonstration's jobs as the earlier installer numbered them, and an office's job made
+    // since with the program's numbering; the 3 × 8 sheet as it shipped then.
+    void asTheEarlierInstallerLeftIt()
+    {
+        numberedAsTheEarlierInstallerDid();
+        if (HasFatalFailure())
+            return;
         jobs(QStringLiteral("INSERT INTO tbCom26 (NUMERO, NUMEROBIS, DATA, DESCRIZIONE, RUNDOC) VALUES (41, '', "
                             "'160326', 'LAVORO DELL''UFFICIO', 0)"));
         sheets(QStringLiteral("UPDATE tbEtCarta SET DESCRCONF = 'A4 3 x 8 (70 x 37 mm)', ALTETIC = 1.4567, "
@@ -534,5 +546,83 @@ TEST_F(ShippedRowsUpgradeTest, AJobTheOfficeRenumberedAndASheetItChangedKeepThei
                            QStringLiteral("8"), QStringLiteral("<null>"), QStringLiteral("0.2")}));
     EXPECT_TRUE(told.filter(QStringLiteral("label format")).isEmpty()) << told.join(u'\n').toStdString();
 }
+
+// The office's first job after the installation, numbered by the program one past the newest
+// job's document while the document number it gets lies one further on: the last
+// demonstration job deleted before it (document numbers are never given again), or an insert
+// refused before it (on the server engine a refused insert uses a document number up). The
+// upgrade cannot tell it apart by its numbers from a demonstration job, but it is none: it
+// keeps the number its customer was given, while the shipped jobs before it take their
+// documents' numbers; a US installation stores the jobs' dates month first.
+struct OfficeJobCase {
+    const char *name;
+    const char *country;
+    bool lastDemonstrationJobDeleted; // else an insert refused
+};
+
+void PrintTo(const OfficeJobCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class OfficeJobUpgradeTest : public ShippedRowsUpgradeTest, public ::testing::WithParamInterface<OfficeJobCase>
+{
+protected:
+    QString installationCountry() const override { return QString::fromLatin1(GetParam().country); }
+};
+
+TEST_P(OfficeJobUpgradeTest, TheOfficesJobKeepsItsNumberWhileTheShippedJobsTakeTheirDocuments)
+{
+    numberedAsTheEarlierInstallerDid();
+    ASSERT_FALSE(HasFatalFailure());
+    db::Connection connection;
+    connection.Open(connectionStringFor(stored(QStringLiteral("DITTE\\DITTA001\\COMMESSE.mdf"))));
+    int lastShipped = 40;
+    if (GetParam().lastDemonstrationJobDeleted) {
+        JobDeletionRequest deletion;
+        deletion.headers = QStringLiteral("tbCom26");
+        deletion.lines = QStringLiteral("tbComm26");
+        deletion.yy = QStringLiteral("26");
+        deletion.ownerKey = QStringLiteral("C26");
+        deletion.job = 40;
+        deletion.produz = connectionStringFor(stored(QStringLiteral("DITTE\\DITTA001\\PRODUZ.mdf")));
+        ASSERT_TRUE(deleteJob(connection, deletion).deleted);
+        lastShipped = 39;
+    } else {
+        // a job numbered 1 again: the unique number refuses it
+        EXPECT_THROW(jobs(QStringLiteral("INSERT INTO tbCom26 (NUMERO, NUMEROBIS, DESCRIZIONE) VALUES (1, '', "
+                                         "'DOPPIONE')")),
+                     db::DbException);
+    }
+    // the office's job, for the customer of the demonstration's first job, dated as one of them
+    const db::QueryResult first = jobs(QStringLiteral("SELECT CODICE_CF, DATA FROM tbCom26 WHERE NUMERO_DOC = 2"));
+    ASSERT_EQ(first.rowCount, 1);
+    const NewJob office = appendNumberedJob(connection, QStringLiteral("tbCom26"), QString(), true,
+                                            {{QStringLiteral("DESCRIZIONE"), QStringLiteral("LAVORO DELL'UFFICIO")},
+                                             {QStringLiteral("CODICE_CF"), first.cells[0]},
+                                             {QStringLiteral("DATA"), first.cells[1]}});
+    connection.Close();
+    db::clearSessionPool();
+    ASSERT_EQ(office.number.numero, lastShipped + 1);
+    const QStringList told = upgrade();
+
+    // the office's job as its customer was told it; every shipped job numbered as its document
+    EXPECT_EQ(jobs(QStringLiteral("SELECT NUMERO FROM tbCom26 WHERE NUMERO_DOC = ?"), {office.numeroDoc}).cells,
+              QVariantList{office.number.numero})
+        << "job of document " << office.numeroDoc;
+    QStringList expected;
+    for (int document = 1; document <= lastShipped; ++document)
+        expected << QStringLiteral("%1:%1").arg(document);
+    expected << QStringLiteral("%1:%2").arg(office.numeroDoc).arg(office.number.numero);
+    EXPECT_EQ(jobNumbers(), expected);
+    EXPECT_EQ(told.filter(QStringLiteral("the demonstration's job")).size(), lastShipped);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OfficeJobs, OfficeJobUpgradeTest,
+    ::testing::Values(OfficeJobCase{"AfterTheLastDemonstrationJobDeleted", "IT", true},
+                      OfficeJobCase{"AfterARefusedInsert", "IT", false},
+                      OfficeJobCase{"OnAUsInstallationAfterTheLastDemonstrationJobDeleted", "US", true}),
+    [](const ::testing::TestParamInfo<OfficeJobCase> &param) { return std::string(param.param.name); });
 
 } // namespace

@@ -28,7 +28,36 @@ QDateTime due(int year, int month, int day)
     return QDateTime(QDate(year, month, day), QTime(0, 0), Qt::UTC);
 }
 
+// The forecast's parties: a customer whose August is excluded, another one, a supplier; the
+// one customer stands for both when none excludes August.
+struct ForecastParties {
+    QVariant august;
+    QVariant customer;
+    QVariant supplier;
+};
+
+ForecastParties forecastParties(db::Session &clienti)
+{
+    ForecastParties p;
+    p.august = first(clienti, QStringLiteral("SELECT MIN(CODICE) FROM tbClienti WHERE MESIESCL1 = 8"));
+    p.customer = first(clienti, QStringLiteral("SELECT MIN(CODICE) FROM tbClienti WHERE CODICE <> ?"),
+                       {p.august.isNull() ? QVariant(0) : p.august});
+    if (p.august.isNull())
+        p.august = p.customer;
+    p.supplier = first(clienti, QStringLiteral("SELECT MIN(CODICE) FROM tbFornitori"));
+    return p;
+}
+
 } // namespace
+
+std::optional<DemoJobHead> demoForecastJobHead(db::Session &clienti, int year)
+{
+    const ForecastParties parties = forecastParties(clienti);
+    if (parties.customer.isNull() || parties.supplier.isNull())
+        return std::nullopt;
+    return DemoJobHead{QStringLiteral("IMPIANTO DI AERAZIONE"), QDate(year, 4, 3).toString(QStringLiteral("ddMMyy")),
+                       parties.customer};
+}
 
 void seedDemoForecast(const std::function<std::shared_ptr<db::Session>(const QString &)> &open, const QList<int> &years)
 {
@@ -47,15 +76,10 @@ void seedDemoForecast(const std::function<std::shared_ptr<db::Session>(const QSt
     };
 
     auto clienti = open(company + QStringLiteral("CLIENTI.mdf"));
-    // a customer whose August is excluded, another one, a supplier
-    QVariant august = first(*clienti, QStringLiteral("SELECT MIN(CODICE) FROM tbClienti WHERE MESIESCL1 = 8"));
-    QVariant customer = first(*clienti, QStringLiteral("SELECT MIN(CODICE) FROM tbClienti WHERE CODICE <> ?"),
-                              {august.isNull() ? QVariant(0) : august});
-    if (august.isNull())
-        august = customer;
-    const QVariant supplier = first(*clienti, QStringLiteral("SELECT MIN(CODICE) FROM tbFornitori"));
-    if (customer.isNull() || supplier.isNull())
+    const ForecastParties parties = forecastParties(*clienti);
+    if (parties.customer.isNull() || parties.supplier.isNull())
         return;
+    const QVariant &august = parties.august, &customer = parties.customer, &supplier = parties.supplier;
     auto nameOf = [&](const QString &table, const QVariant &code) {
         return first(*clienti, QStringLiteral("SELECT NOMINATIVO FROM ") + table + QStringLiteral(" WHERE CODICE = ?"),
                      {code})
@@ -116,11 +140,12 @@ void seedDemoForecast(const std::function<std::shared_ptr<db::Session>(const QSt
 
     // A job with two lines and two instalments.
     auto commesse = open(company + QStringLiteral("COMMESSE.mdf"));
+    const DemoJobHead head = *demoForecastJobHead(*clienti, year);
     const int job = insert(*commesse, QStringLiteral("tbCom") + yy,
                            QStringLiteral("NUMERO, DATA, DESCRIZIONE, CODICE_CF, NOMIN_CF, CODICE_PAG, BANCAINC, "
                                           "VALUTA, CAMBIO, NUMDEC, RUNDOC, RUN, PERC_IVA, ALIQCOD, TIPO_CAUS"),
-                           {9105, date(3, 4), QStringLiteral("IMPIANTO DI AERAZIONE"), customer, customerName, 6, 1,
-                            euro, 1, 2, 0, 0, 22.0, 1, QStringLiteral("P")});
+                           {demoForecastJobNumber, head.date, head.description, head.customer, customerName, 6, 1, euro,
+                            1, 2, 0, 0, 22.0, 1, QStringLiteral("P")});
     // one piece each (ordered, left and to fulfil), VAT code 1 ("IVA 22%") at its rate
     const QString lineColumns =
         QStringLiteral("NUMERO_DOC, QUANTITA, QUANTITA1, QUANTITA2, PREZZ_VEND, PREZZ_IVATO, ALIQCOD, CODICE_IVA, "
@@ -133,12 +158,14 @@ void seedDemoForecast(const std::function<std::shared_ptr<db::Session>(const QSt
            QStringLiteral("SQZ"));
     const QString instalment = QStringLiteral("NUMERO_DOC, NUMERO, DATA, CODICE_PAG, TP, NUMRATA, TOTSALDO, PERC_IVA, "
                                               "DATA_SCAD, CAMBIO, VALUTA, CONTROLLO");
-    insert(*commesse, QStringLiteral("tbComSosp") + yy, instalment,
-           {job, 9105, date(3, 4), 6, 2, 1, 5000.0, 22.0, due(year, 7, 31), 1, euro, QStringLiteral(" ")},
-           QStringLiteral("SQZ"));
-    insert(*commesse, QStringLiteral("tbComSosp") + yy, instalment,
-           {job, 9105, date(3, 4), 6, 2, 2, 5000.0, 22.0, due(year, 10, 31), 1, euro, QStringLiteral(" ")},
-           QStringLiteral("SQZ"));
+    insert(
+        *commesse, QStringLiteral("tbComSosp") + yy, instalment,
+        {job, demoForecastJobNumber, head.date, 6, 2, 1, 5000.0, 22.0, due(year, 7, 31), 1, euro, QStringLiteral(" ")},
+        QStringLiteral("SQZ"));
+    insert(
+        *commesse, QStringLiteral("tbComSosp") + yy, instalment,
+        {job, demoForecastJobNumber, head.date, 6, 2, 2, 5000.0, 22.0, due(year, 10, 31), 1, euro, QStringLiteral(" ")},
+        QStringLiteral("SQZ"));
 
     // Contracts: the rent due on the 31st of every month and a quarterly lease at month end.
     auto ximpostaz = open(company + QStringLiteral("XIMPOSTAZ.mdf"));

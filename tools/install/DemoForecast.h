@@ -7,10 +7,13 @@
 // lease), so that "Importa Flussi ..." and "Evasione" show real rows. Installed with the
 // demo option only, after the demo parties; a second run adds nothing.
 
+#include "install/DemoJobHead.h"
+
 #include <QList>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace db
 {
@@ -21,3 +24,10 @@ class Session;
 // ("DITTE\\DITTA001\\MOVIMENT.mdf", "ALTRO\\VARIE.mdf"); `years` the per-year tables.
 void seedDemoForecast(const std::function<std::shared_ptr<db::Session>(const QString &)> &open,
                       const QList<int> &years);
+
+// The forecast's job, the first of its working year, is numbered apart from the others.
+constexpr int demoForecastJobNumber = 9105;
+
+// The head of the forecast's job in working year `year` as the loader writes it, by the
+// company's customers (`clienti`); none when the company lacks the parties it needs.
+std::optional<DemoJobHead> demoForecastJobHead(db::Session &clienti, int year);

@@ -19,7 +19,7 @@ struct JobCardLine {
     double residual;
     double cost;
     double percent;
-    const char *due;
+    QString due;
     bool fulfilled;
     bool excluded;
 };
@@ -32,7 +32,70 @@ struct JobCard {
     QList<JobCardLine> lines;
 };
 
+// The working year's job cards, in the order they are written.
+QList<JobCard> demoJobCardList(int year)
+{
+    // due dates around the demo working day, 15 March of the working year
+    const auto due = [year](int month, int day) { return QDate(year, month, day).toString(QStringLiteral("ddMMyy")); };
+    const QString overdue = due(3, 14), soon = due(3, 19), later = due(4, 30), latest = due(5, 15), early = due(2, 20);
+    return {
+        {"CONSEGNA SCADUTA - LINEA VERNICIATURA",
+         true,
+         false,
+         true,
+         {{"A", "LAMIERA ZINCATA 20/10", 10, 10, 18.40, 25, overdue, false, false},
+          {"L", "SALDATURA TELAI", 6, 6, 38, 20, soon, false, false},
+          {"A", "BULLONERIA INOX M10", 200, 0, 0.35, 40, early, true, false},
+          {"V", "CAMPIONATURA OMAGGIO", 1, 1, 45, 0, early, false, true},
+          {"V", "TRASPORTO E POSA IN OPERA", 1, 1, 160, 25, QString(), false, false}}},
+        {"CONSEGNA IN SETTIMANA - PANNELLI",
+         true,
+         false,
+         false,
+         {{"A", "PANNELLO SANDWICH 40MM", 24, 24, 31.5, 30, soon, false, false},
+          {"L", "TAGLIO E FORATURA", 4, 4, 36, 20, later, false, false}}},
+        {"CONSEGNE A FINE APRILE - PORTONI",
+         true,
+         false,
+         false,
+         {{"A", "PROFILATO 80X40", 12, 12, 22.75, 30, later, false, false},
+          {"L", "ASSEMBLAGGIO PORTONE", 8, 8, 40, 20, latest, false, false}}},
+        {"FORNITURA A LISTINO - SCONTI CLIENTE",
+         true,
+         true,
+         false,
+         {{"A", "LAMIERA ZINCATA 20/10", 10, 10, 30, 10, later, false, false},
+          {"L", "PIEGATURA LAMIERE", 3, 3, 45, 5, later, false, false},
+          {"V", "IMBALLO SPECIALE", 1, 1, 80, 0, latest, false, false}}},
+        {"COMMESSA DA ASSEGNARE",
+         false,
+         false,
+         false,
+         {{"A", "PROFILATO 80X40", 5, 5, 22.75, 30, later, false, false}}},
+    };
+}
+
+// The company's first customer, the cards' customer: code, name, address, postcode, town,
+// province, VAT number, country, zone.
+db::QueryResult demoJobCardsCustomer(db::Session &clienti)
+{
+    return clienti.execute(QStringLiteral("SELECT TOP(1) CODICE, NOMINATIVO, INDIRIZZO, CAP, LOCALITA, PROVINCIA, "
+                                          "PART_IVA, NAZIONE, ZONA FROM tbClienti ORDER BY CODICE"));
+}
+
 } // namespace
+
+QList<DemoJobHead> demoJobCardHeads(db::Session &clienti, int year)
+{
+    const db::QueryResult c = demoJobCardsCustomer(clienti);
+    QList<DemoJobHead> heads;
+    if (c.rowCount == 0)
+        return heads;
+    for (const JobCard &card : demoJobCardList(year))
+        heads.append({QString::fromUtf8(card.description), QDate(year, 3, 2).toString(QStringLiteral("ddMMyy")),
+                      card.withCustomer ? c.cells[0] : QVariant()});
+    return heads;
+}
 
 void seedDemoJobCards(const std::function<std::shared_ptr<db::Session>(const QString &)> &open, const QList<int> &years)
 {
@@ -53,9 +116,7 @@ void seedDemoJobCards(const std::function<std::shared_ptr<db::Session>(const QSt
     open(company + QStringLiteral("ANNI.mdf"))->execute(QStringLiteral("UPDATE tbConf1 SET SEMAFORO = 7"));
 
     auto clienti = open(company + QStringLiteral("CLIENTI.mdf"));
-    const db::QueryResult c =
-        clienti->execute(QStringLiteral("SELECT TOP(1) CODICE, NOMINATIVO, INDIRIZZO, CAP, LOCALITA, PROVINCIA, "
-                                        "PART_IVA, NAZIONE, ZONA FROM tbClienti ORDER BY CODICE"));
+    const db::QueryResult c = demoJobCardsCustomer(*clienti);
     if (c.rowCount == 0)
         return;
     const QVariant customer = c.cells[0];
@@ -69,51 +130,14 @@ void seedDemoJobCards(const std::function<std::shared_ptr<db::Session>(const QSt
     const QVariant branch =
         install::demoFirstCell(*clienti, QStringLiteral("SELECT MIN(SQZ) FROM tbSediC WHERE CODICE = ?"), {customer});
 
-    // due dates around the demo working day, 15 March of the working year
-    const auto due = [year](int month, int day) { return QDate(year, month, day).toString(QStringLiteral("ddMMyy")); };
-    const QByteArray overdue = due(3, 14).toLatin1(), soon = due(3, 19).toLatin1(), later = due(4, 30).toLatin1(),
-                     latest = due(5, 15).toLatin1(), early = due(2, 20).toLatin1();
-    const QList<JobCard> cards = {
-        {"CONSEGNA SCADUTA - LINEA VERNICIATURA",
-         true,
-         false,
-         true,
-         {{"A", "LAMIERA ZINCATA 20/10", 10, 10, 18.40, 25, overdue.constData(), false, false},
-          {"L", "SALDATURA TELAI", 6, 6, 38, 20, soon.constData(), false, false},
-          {"A", "BULLONERIA INOX M10", 200, 0, 0.35, 40, early.constData(), true, false},
-          {"V", "CAMPIONATURA OMAGGIO", 1, 1, 45, 0, early.constData(), false, true},
-          {"V", "TRASPORTO E POSA IN OPERA", 1, 1, 160, 25, "", false, false}}},
-        {"CONSEGNA IN SETTIMANA - PANNELLI",
-         true,
-         false,
-         false,
-         {{"A", "PANNELLO SANDWICH 40MM", 24, 24, 31.5, 30, soon.constData(), false, false},
-          {"L", "TAGLIO E FORATURA", 4, 4, 36, 20, later.constData(), false, false}}},
-        {"CONSEGNE A FINE APRILE - PORTONI",
-         true,
-         false,
-         false,
-         {{"A", "PROFILATO 80X40", 12, 12, 22.75, 30, later.constData(), false, false},
-          {"L", "ASSEMBLAGGIO PORTONE", 8, 8, 40, 20, latest.constData(), false, false}}},
-        {"FORNITURA A LISTINO - SCONTI CLIENTE",
-         true,
-         true,
-         false,
-         {{"A", "LAMIERA ZINCATA 20/10", 10, 10, 30, 10, later.constData(), false, false},
-          {"L", "PIEGATURA LAMIERE", 3, 3, 45, 5, later.constData(), false, false},
-          {"V", "IMBALLO SPECIALE", 1, 1, 80, 0, latest.constData(), false, false}}},
-        {"COMMESSA DA ASSEGNARE",
-         false,
-         false,
-         false,
-         {{"A", "PROFILATO 80X40", 5, 5, 22.75, 30, later.constData(), false, false}}},
-    };
-
     int number = install::demoFirstCell(*commesse, QStringLiteral("SELECT MAX(NUMERO) FROM ") + heads +
                                                        QStringLiteral(" WHERE NUMERO < 9000"))
                      .toInt();
-    const QDate date(year, 3, 2);
-    for (const JobCard &card : cards) {
+    const QList<JobCard> cards = demoJobCardList(year);
+    const QList<DemoJobHead> shipped = demoJobCardHeads(*clienti, year);
+    const QString delivery = QDate(year, 4, 30).toString(QStringLiteral("ddMMyy"));
+    for (qsizetype k = 0; k < cards.size(); ++k) {
+        const JobCard &card = cards[k];
         QStringList columns = {QStringLiteral("NUMERO"),      QStringLiteral("DATA"),      QStringLiteral("DATACONS"),
                                QStringLiteral("DESCRIZIONE"), QStringLiteral("EVASO"),     QStringLiteral("RUNDOC"),
                                QStringLiteral("RUN"),         QStringLiteral("TIPO_CAUS"), QStringLiteral("RICARSCON"),
@@ -121,9 +145,9 @@ void seedDemoJobCards(const std::function<std::shared_ptr<db::Session>(const QSt
                                QStringLiteral("ALIQIVA"),     QStringLiteral("VALUTA"),    QStringLiteral("CAMBIO"),
                                QStringLiteral("NUMDEC")};
         QVariantList values = {++number,
-                               date.toString(QStringLiteral("ddMMyy")),
-                               due(4, 30),
-                               QString::fromUtf8(card.description),
+                               shipped[k].date,
+                               delivery,
+                               shipped[k].description,
                                QStringLiteral("NO"),
                                0,
                                0,
@@ -174,8 +198,8 @@ void seedDemoJobCards(const std::function<std::shared_ptr<db::Session>(const QSt
                 {job, ++position, QString::fromLatin1(l.kind), QString::fromUtf8(l.description),
                  QString::fromLatin1(l.kind) == QLatin1String("L") ? QStringLiteral("ORE") : QStringLiteral("PZ."),
                  l.ordered, l.residual, l.ordered, l.cost, l.percent, unit, amount, install::demoCents(amount * 1.22),
-                 install::demoCents(amount - l.cost * l.ordered),
-                 *l.due ? QVariant(QString::fromLatin1(l.due)) : QVariant(), l.excluded ? 1 : 0, l.fulfilled ? 1 : 0});
+                 install::demoCents(amount - l.cost * l.ordered), l.due.isEmpty() ? QVariant() : QVariant(l.due),
+                 l.excluded ? 1 : 0, l.fulfilled ? 1 : 0});
         }
         // the materials and the processing apart, as the job's totals keep them
         commesse->execute(

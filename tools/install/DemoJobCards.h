@@ -7,6 +7,8 @@
 // lines show a fulfilled and an excluded line beside the open ones. Installed with the demo
 // option only, after the other demo jobs; a second run adds nothing.
 
+#include "install/DemoJobHead.h"
+
 #include <QList>
 #include <QString>
 #include <functional>
@@ -20,3 +22,7 @@ class Session;
 // `open` gives the session of a catalogue by its stored path below the installation's root.
 void seedDemoJobCards(const std::function<std::shared_ptr<db::Session>(const QString &)> &open,
                       const QList<int> &years);
+
+// The heads of the job cards the loader writes in working year `year`, in the order it writes
+// them, by the company's customers (`clienti`); none when the company has no customer.
+QList<DemoJobHead> demoJobCardHeads(db::Session &clienti, int year);

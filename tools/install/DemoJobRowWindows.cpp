@@ -6,6 +6,27 @@
 #include <QDate>
 #include <QStringList>
 
+namespace
+{
+
+// The job's description, by which a second run knows it is there.
+const char *const demoRowWindowsJob = "DETTAGLIO RIGHE - TELAIO SU MISURA";
+
+// The company's first customer, the job's: code and name.
+db::QueryResult demoRowWindowsCustomer(db::Session &clienti)
+{
+    return clienti.execute(QStringLiteral("SELECT TOP(1) CODICE, NOMINATIVO FROM tbClienti ORDER BY CODICE"));
+}
+
+} // namespace
+
+DemoJobHead demoJobRowWindowsHead(db::Session &clienti, int year)
+{
+    const db::QueryResult c = demoRowWindowsCustomer(clienti);
+    return {QString::fromLatin1(demoRowWindowsJob), QDate(year, 3, 10).toString(QStringLiteral("ddMMyy")),
+            c.rowCount ? c.cells[0] : QVariant(0)};
+}
+
 void seedDemoJobRowWindows(const std::function<std::shared_ptr<db::Session>(const QString &)> &open,
                            const QList<int> &years)
 {
@@ -17,10 +38,9 @@ void seedDemoJobRowWindows(const std::function<std::shared_ptr<db::Session>(cons
     auto commesse = open(company + QStringLiteral("COMMESSE.mdf"));
     const QString heads = QStringLiteral("tbCom") + yy;
     const QString lines = QStringLiteral("tbComm") + yy;
-    const QString description = QStringLiteral("DETTAGLIO RIGHE - TELAIO SU MISURA");
     if (install::demoFirstCell(
             *commesse, QStringLiteral("SELECT COUNT(*) FROM ") + heads + QStringLiteral(" WHERE DESCRIZIONE = ?"),
-            {description})
+            {QString::fromLatin1(demoRowWindowsJob)})
             .toInt() > 0)
         return;
 
@@ -62,20 +82,19 @@ void seedDemoJobRowWindows(const std::function<std::shared_ptr<db::Session>(cons
                               {f.cells[0], f.cells[1], f.cells[2], f.cells[3], order});
     }
 
-    const db::QueryResult c =
-        open(company + QStringLiteral("CLIENTI.mdf"))
-            ->execute(QStringLiteral("SELECT TOP(1) CODICE, NOMINATIVO FROM tbClienti ORDER BY CODICE"));
+    auto clienti = open(company + QStringLiteral("CLIENTI.mdf"));
+    const db::QueryResult c = demoRowWindowsCustomer(*clienti);
+    const DemoJobHead shipped = demoJobRowWindowsHead(*clienti, year);
     const int number = install::demoFirstCell(*commesse, QStringLiteral("SELECT MAX(NUMERO) FROM ") + heads +
                                                              QStringLiteral(" WHERE NUMERO < 9000"))
                            .toInt() +
                        1;
-    const QString day = QDate(year, 3, 10).toString(QStringLiteral("ddMMyy"));
-    commesse->execute(QStringLiteral("INSERT INTO ") + heads +
-                          QStringLiteral(" (NUMERO, DATA, DESCRIZIONE, EVASO, RUNDOC, RUN, TIPO_CAUS, RICARSCON, "
-                                         "PERC_IVA, ALIQCOD, CODICE_CF, NOMIN_CF) VALUES (?, ?, ?, 'NO', 0, 0, 'P', 0, "
-                                         "22, 1, ?, ?)"),
-                      {number, day, description, c.rowCount ? c.cells[0] : QVariant(0),
-                       c.rowCount ? c.cells[1] : QVariant(QString())});
+    commesse->execute(
+        QStringLiteral("INSERT INTO ") + heads +
+            QStringLiteral(" (NUMERO, DATA, DESCRIZIONE, EVASO, RUNDOC, RUN, TIPO_CAUS, RICARSCON, "
+                           "PERC_IVA, ALIQCOD, CODICE_CF, NOMIN_CF) VALUES (?, ?, ?, 'NO', 0, 0, 'P', 0, "
+                           "22, 1, ?, ?)"),
+        {number, shipped.date, shipped.description, shipped.customer, c.rowCount ? c.cells[1] : QVariant(QString())});
     const QVariant job = install::demoFirstCell(*commesse, QStringLiteral("SELECT MAX(NUMERO_DOC) FROM ") + heads);
     const QString insert = QStringLiteral("INSERT INTO ") + lines +
                            QStringLiteral(" (NUMERO_DOC, POSIZIONE, TIPO, CODICE, DESCRIZION, NUMERO, UNITA_MIS1, "

@@ -6,6 +6,8 @@
 // description line. The company's dimension calculator gets its value captions. Installed
 // with the demo option only, after the other demo jobs; a second run adds nothing.
 
+#include "install/DemoJobHead.h"
+
 #include <QList>
 #include <QString>
 #include <functional>
@@ -18,3 +20,7 @@ class Session;
 
 void seedDemoJobRowWindows(const std::function<std::shared_ptr<db::Session>(const QString &)> &open,
                            const QList<int> &years);
+
+// The head of the job the loader writes in working year `year`, by the company's customers
+// (`clienti`).
+DemoJobHead demoJobRowWindowsHead(db::Session &clienti, int year);

@@ -23,46 +23,28 @@ struct JobTotalsLine {
     double pieces = 0;
 };
 
-} // namespace
+// The job whose final offer is computed, by which a second run knows the jobs are there.
+const char *const demoOfferJob = "OFFERTA FINALE - CARPENTERIA SU MISURA";
 
-void seedDemoJobTotals(const std::function<std::shared_ptr<db::Session>(const QString &)> &open,
-                       const QList<int> &years)
+struct JobTotalsJob {
+    QString description;
+    bool final;
+    bool computedOffer;
+    QString currency;
+    double rate;
+    double markUp;
+    QVariant discount;
+    double shipping;
+    double typedOffer; // the offer of a job whose offer is not computed
+    QList<JobTotalsLine> lines;
+};
+
+// The working year's jobs, in the order they are written.
+QList<JobTotalsJob> demoJobTotalsList(int year)
 {
-    if (years.isEmpty())
-        return;
-    const QString company = QStringLiteral("DITTE\\DITTA001\\");
-    const int year = years.last();
-    const QString yy = QString::number(year % 100).rightJustified(2, u'0');
-    auto commesse = open(company + QStringLiteral("COMMESSE.mdf"));
-    const QString heads = QStringLiteral("tbCom") + yy;
-    const QString lines = QStringLiteral("tbComm") + yy;
-    const QString offerJob = QStringLiteral("OFFERTA FINALE - CARPENTERIA SU MISURA");
-    if (install::demoFirstCell(
-            *commesse, QStringLiteral("SELECT COUNT(*) FROM ") + heads + QStringLiteral(" WHERE DESCRIZIONE = ?"),
-            {offerJob})
-            .toInt() > 0)
-        return;
-    const db::QueryResult c =
-        open(company + QStringLiteral("CLIENTI.mdf"))
-            ->execute(QStringLiteral("SELECT TOP(1) CODICE, NOMINATIVO, INDIRIZZO, CAP, LOCALITA, "
-                                     "PROVINCIA, PART_IVA, NAZIONE, ZONA FROM tbClienti ORDER BY "
-                                     "CODICE"));
     const auto day = [year](int month, int d) { return QDate(year, month, d).toString(QStringLiteral("ddMMyy")); };
-
-    struct Job {
-        QString description;
-        bool final;
-        bool computedOffer;
-        QString currency;
-        double rate;
-        double markUp;
-        QVariant discount;
-        double shipping;
-        double typedOffer; // the offer of a job whose offer is not computed
-        QList<JobTotalsLine> lines;
-    };
-    const QList<Job> jobs = {
-        {offerJob,
+    return {
+        {QString::fromLatin1(demoOfferJob),
          false,
          true,
          QStringLiteral("EURO"),
@@ -96,11 +78,55 @@ void seedDemoJobTotals(const std::function<std::shared_ptr<db::Session>(const QS
           {"L", "MONTAGGIO IN CANTIERE - PRIMO GIORNO", 8, 38, 20, 320, day(3, 10), 6},
           {"L", "MONTAGGIO IN CANTIERE - SECONDO GIORNO", 6, 38, 20, 246, day(3, 11), 8}}},
     };
+}
+
+// The company's first customer, the jobs' customer: code, name, address, postcode, town,
+// province, VAT number, country, zone.
+db::QueryResult demoJobTotalsCustomer(db::Session &clienti)
+{
+    return clienti.execute(QStringLiteral("SELECT TOP(1) CODICE, NOMINATIVO, INDIRIZZO, CAP, LOCALITA, PROVINCIA, "
+                                          "PART_IVA, NAZIONE, ZONA FROM tbClienti ORDER BY CODICE"));
+}
+
+} // namespace
+
+QList<DemoJobHead> demoJobTotalsHeads(db::Session &clienti, int year)
+{
+    const db::QueryResult c = demoJobTotalsCustomer(clienti);
+    QList<DemoJobHead> heads;
+    for (const JobTotalsJob &j : demoJobTotalsList(year))
+        heads.append({j.description, QDate(year, 3, 5).toString(QStringLiteral("ddMMyy")),
+                      c.rowCount > 0 ? c.cells[0] : QVariant()});
+    return heads;
+}
+
+void seedDemoJobTotals(const std::function<std::shared_ptr<db::Session>(const QString &)> &open,
+                       const QList<int> &years)
+{
+    if (years.isEmpty())
+        return;
+    const QString company = QStringLiteral("DITTE\\DITTA001\\");
+    const int year = years.last();
+    const QString yy = QString::number(year % 100).rightJustified(2, u'0');
+    auto commesse = open(company + QStringLiteral("COMMESSE.mdf"));
+    const QString heads = QStringLiteral("tbCom") + yy;
+    const QString lines = QStringLiteral("tbComm") + yy;
+    if (install::demoFirstCell(
+            *commesse, QStringLiteral("SELECT COUNT(*) FROM ") + heads + QStringLiteral(" WHERE DESCRIZIONE = ?"),
+            {QString::fromLatin1(demoOfferJob)})
+            .toInt() > 0)
+        return;
+    auto clienti = open(company + QStringLiteral("CLIENTI.mdf"));
+    const db::QueryResult c = demoJobTotalsCustomer(*clienti);
+    const QList<JobTotalsJob> jobs = demoJobTotalsList(year);
+    const QList<DemoJobHead> shipped = demoJobTotalsHeads(*clienti, year);
+    const QString delivery = QDate(year, 4, 15).toString(QStringLiteral("ddMMyy"));
 
     int number = install::demoFirstCell(*commesse, QStringLiteral("SELECT MAX(NUMERO) FROM ") + heads +
                                                        QStringLiteral(" WHERE NUMERO < 9000"))
                      .toInt();
-    for (const Job &j : jobs) {
+    for (qsizetype k = 0; k < jobs.size(); ++k) {
+        const JobTotalsJob &j = jobs[k];
         QStringList columns = {QStringLiteral("NUMERO"),      QStringLiteral("DATA"),      QStringLiteral("DATACONS"),
                                QStringLiteral("DESCRIZIONE"), QStringLiteral("EVASO"),     QStringLiteral("RUNDOC"),
                                QStringLiteral("RUN"),         QStringLiteral("TIPO_CAUS"), QStringLiteral("RICARSCON"),
@@ -109,9 +135,9 @@ void seedDemoJobTotals(const std::function<std::shared_ptr<db::Session>(const QS
                                QStringLiteral("PREVCONS"),    QStringLiteral("CALCOF"),    QStringLiteral("RICARICO"),
                                QStringLiteral("SCONTO1"),     QStringLiteral("SPEDIZ")};
         QVariantList values = {++number,
-                               day(3, 5),
-                               day(4, 15),
-                               j.description,
+                               shipped[k].date,
+                               delivery,
+                               shipped[k].description,
                                QStringLiteral("NO"),
                                0,
                                0,

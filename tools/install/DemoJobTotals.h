@@ -6,6 +6,8 @@
 // its preventive figures. Their totals are those the job's recalculation gives. Installed with
 // the demo option only, after the other demo jobs; a second run adds nothing.
 
+#include "install/DemoJobHead.h"
+
 #include <QList>
 #include <QString>
 #include <functional>
@@ -19,3 +21,7 @@ class Session;
 // `open` gives the session of a catalogue by its stored path below the installation's root.
 void seedDemoJobTotals(const std::function<std::shared_ptr<db::Session>(const QString &)> &open,
                        const QList<int> &years);
+
+// The heads of the jobs the loader writes in working year `year`, in the order it writes them,
+// by the company's customers (`clienti`).
+QList<DemoJobHead> demoJobTotalsHeads(db::Session &clienti, int year);

@@ -52,6 +52,37 @@ const char *const demoJobDescriptions[] = {
     "CANALINE CAVI REPARTO B",      "SCAFFALATURE ARCHIVIO",        "PASSERELLA IMPIANTO SILOS",
     "ADEGUAMENTO CABINA VERNICIAT", "SUPPORTI MOTORI VENTILAZIONE", "CANCELLO SCORREVOLE INGRESSO"};
 
+// The customers the jobs go to in turn: the company's first six.
+QList<DemoJobCustomer> demoJobCustomers(db::Session &clienti)
+{
+    QList<DemoJobCustomer> customers;
+    const db::QueryResult r =
+        clienti.execute(QStringLiteral("SELECT TOP(6) CODICE, NOMINATIVO, INDIRIZZO, CAP, LOCALITA, PROVINCIA, "
+                                       "PART_IVA, NAZIONE, ZONA FROM tbClienti ORDER BY CODICE"));
+    for (int i = 0; i < r.rowCount; ++i)
+        customers.append({r.cells[i * 9], r.cells.mid(i * 9 + 1, 8)});
+    return customers;
+}
+
+// The working year: the first quarter's jobs, more than a screenful; an earlier year its jobs
+// of the whole year, mostly done.
+int demoJobCount(bool working)
+{
+    return working ? 30 : 12;
+}
+
+QDate demoJobDay(int year, bool working, int i)
+{
+    return working ? QDate(year, 1, 2).addDays(i * 2 + i / 3) : QDate(year, 1, 10).addDays(i * 29);
+}
+
+// The head of the year's job `i` (from 0), its customer one of `customers` in turn.
+DemoJobHead demoJobHead(const QList<DemoJobCustomer> &customers, int year, bool working, int i)
+{
+    return {QString::fromUtf8(demoJobDescriptions[i % 15]) + (i >= 15 ? QStringLiteral(" - LOTTO 2") : QString()),
+            demoJobDate(demoJobDay(year, working, i)), customers[i % customers.size()].code};
+}
+
 // The demo articles the job lines use: those of the company when it has some, else these.
 QList<DemoJobArticle> demoJobArticles(db::Session &articoli)
 {
@@ -77,6 +108,15 @@ QList<DemoJobArticle> demoJobArticles(db::Session &articoli)
 
 } // namespace
 
+QList<DemoJobHead> demoJobHeads(db::Session &clienti, int year, bool working)
+{
+    const QList<DemoJobCustomer> customers = demoJobCustomers(clienti);
+    QList<DemoJobHead> heads;
+    for (int i = 0; i < demoJobCount(working) && !customers.isEmpty(); ++i)
+        heads.append(demoJobHead(customers, year, working, i));
+    return heads;
+}
+
 void seedDemoJobs(const std::function<std::shared_ptr<db::Session>(const QString &)> &open, const QList<int> &years)
 {
     if (years.isEmpty())
@@ -89,15 +129,7 @@ void seedDemoJobs(const std::function<std::shared_ptr<db::Session>(const QString
             .toInt() > 0)
         return;
 
-    auto clienti = open(company + QStringLiteral("CLIENTI.mdf"));
-    QList<DemoJobCustomer> customers;
-    {
-        const db::QueryResult r =
-            clienti->execute(QStringLiteral("SELECT TOP(6) CODICE, NOMINATIVO, INDIRIZZO, CAP, LOCALITA, PROVINCIA, "
-                                            "PART_IVA, NAZIONE, ZONA FROM tbClienti ORDER BY CODICE"));
-        for (int i = 0; i < r.rowCount; ++i)
-            customers.append({r.cells[i * 9], r.cells.mid(i * 9 + 1, 8)});
-    }
+    const QList<DemoJobCustomer> customers = demoJobCustomers(*open(company + QStringLiteral("CLIENTI.mdf")));
     if (customers.isEmpty())
         return;
     auto varie = open(QStringLiteral("ALTRO\\VARIE.mdf"));
@@ -148,11 +180,9 @@ void seedDemoJobs(const std::function<std::shared_ptr<db::Session>(const QString
     for (int year : years) {
         const QString yy = QString::number(year % 100).rightJustified(2, u'0');
         const bool working = year == years.last();
-        // the working year: the first quarter's jobs, more than a screenful; an earlier year
-        // its jobs of the whole year, mostly done
-        const int count = working ? 30 : 12;
-        for (int i = 0; i < count; ++i) {
-            const QDate date = working ? QDate(year, 1, 2).addDays(i * 2 + i / 3) : QDate(year, 1, 10).addDays(i * 29);
+        for (int i = 0; i < demoJobCount(working); ++i) {
+            const DemoJobHead shipped = demoJobHead(customers, year, working, i);
+            const QDate date = demoJobDay(year, working, i);
             const QDate delivery = date.addDays(30 + (i % 4) * 15);
             const DemoJobCustomer &customer = customers[i % customers.size()];
             QString state;
@@ -171,9 +201,9 @@ void seedDemoJobs(const std::function<std::shared_ptr<db::Session>(const QString
             QVariantList head = {
                 i + 1,
                 suffix,
-                demoJobDate(date),
+                shipped.date,
                 demoJobDate(delivery),
-                QString::fromUtf8(demoJobDescriptions[i % 15]) + (i >= 15 ? QStringLiteral(" - LOTTO 2") : QString()),
+                shipped.description,
                 state,
                 done ? 1 : 0,
                 0,
@@ -186,7 +216,7 @@ void seedDemoJobs(const std::function<std::shared_ptr<db::Session>(const QString
                 i % 2 == 0 ? 1 : 0,
                 i % 3 != 1 ? 1 : 0,
                 i % 3 == 0 ? 1 : 0,
-                customer.code};
+                shipped.customer};
             head << customer.fields;
             // the payment terms: 30/60/90 days and cash ("rimessa diretta") among the others;
             // one job of the working year is in US dollars

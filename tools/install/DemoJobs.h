@@ -7,6 +7,8 @@
 // demo option only, after the demo parties and the forecast sources (whose job comes first in
 // the working year); a second run adds nothing.
 
+#include "install/DemoJobHead.h"
+
 #include <QList>
 #include <QString>
 #include <functional>
@@ -20,3 +22,7 @@ class Session;
 // `open` gives the session of a catalogue by its stored path below the installation's root
 // ("DITTE\\DITTA001\\COMMESSE.mdf", "ALTRO\\VARIE.mdf"); `years` the per-year tables.
 void seedDemoJobs(const std::function<std::shared_ptr<db::Session>(const QString &)> &open, const QList<int> &years);
+
+// The heads of the jobs the loader writes in `year` (the working year's when `working`), in
+// the order it writes them, by the company's customers (`clienti`).
+QList<DemoJobHead> demoJobHeads(db::Session &clienti, int year, bool working);

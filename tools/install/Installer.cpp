@@ -805,14 +805,19 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
                     commesse->execute(QStringLiteral("UPDATE ") + QString::fromLatin1(table) +
                                       QString::number(year % 100).rightJustified(2, u'0') +
                                       QStringLiteral(" SET NUMEROBIS = '' WHERE NUMEROBIS IS NULL"));
-            // each job numbered as its document, as the program numbers its own
-            numberDemoJobsAsTheirDocuments(*commesse, o.years);
+            // each job numbered as its document, as the program numbers its own (their dates
+            // still day first: a US installation turns them below)
+            numberDemoJobsAsTheirDocuments(
+                *commesse, *openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CLIENTI.mdf")), o.years,
+                false);
         }
         // an installation made before the demonstration's jobs carried one number: its shipped
         // jobs take their documents' numbers (the office's own jobs keep theirs)
         if (existing)
             for (const QString &change : numberDemoJobsAsTheirDocuments(
-                     *openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\COMMESSE.mdf")), o.years))
+                     *openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\COMMESSE.mdf")),
+                     *openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CLIENTI.mdf")), o.years,
+                     unitedStates(o)))
                 tell(change);
         if (o.demo)
             seedDemoAnalyticYear(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CONTABPN.mdf")),
