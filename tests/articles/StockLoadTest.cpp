@@ -14,6 +14,7 @@
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataControl.h"
 #include "printing/frmSttpV.h"
+#include "support/UserTyping.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -515,6 +516,122 @@ TEST_F(StockLoadTest, ThePrintsShowTheWindowsArticle)
     GSession().ErpPresente = erp;
     EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
 }
+
+// A date as each country's users type it into the stock-load grids and the grids show it.
+struct StockDateCountry {
+    const char *code;
+    const char *typed;   // 16 December 2026, in the country's order
+    const char *swapped; // the same digits in the other order: no date here
+    const char *shown;   // 16 December 2026 as the date columns show it
+};
+
+void PrintTo(const StockDateCountry &country, std::ostream *out)
+{
+    *out << country.code;
+}
+
+std::string countryOfDates(const ::testing::TestParamInfo<StockDateCountry> &param)
+{
+    return param.param.code;
+}
+
+// The stock-load viewer on an installation of each country, its installation file read as the
+// program reads it at start-up (a US one shows and reads its dates month first).
+class StockLoadDatesTest : public StockLoadTest, public ::testing::WithParamInterface<StockDateCountry>
+{
+protected:
+    QString installationCountry() const override { return QString::fromLatin1(GetParam().code); }
+    void SetUp() override
+    {
+        StockLoadTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        readInstallationFile();
+    }
+    // The grid's current cell in `column` clicked into, `text` typed over what it shows key by
+    // key, and Enter.
+    static void typeIntoCell(ui::DataGrid *grid, int column, const QString &text)
+    {
+        const QModelIndex index = grid->model()->index(grid->currentIndex().row(), column);
+        grid->setCurrentIndex(index);
+        grid->edit(index);
+        auto *editor = grid->viewport()->findChild<QLineEdit *>();
+        ASSERT_NE(editor, nullptr) << "no editor in column " << column;
+        editor->selectAll();
+        typeKeys(editor, text);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(editor, &enter);
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // The stored date of `field` in the row of `table` whose `key` is `value`, as day/month/year.
+    QString storedDate(const char *table, const char *field, const char *key, const QVariant &value)
+    {
+        const QVariant stored =
+            scalar(articoli(), QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(field, table, key), {value});
+        return stored.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
+    }
+};
+
+// A batch's date, a line's delivery date and a production commitment's two dates typed with a
+// day above 12 in the country's order: each cell takes it and shows it back as the country
+// writes it, and once the window is closed the tables keep 16 December 2026; the other order
+// is refused and changes nothing.
+TEST_P(StockLoadDatesTest, TypedDatesAreReadInTheInstallationsOrder)
+{
+    const StockDateCountry &c = GetParam();
+    const QString typed = QString::fromLatin1(c.typed);
+    const QString shown = QString::fromLatin1(c.shown);
+    const QString meant = QStringLiteral("16/12/2026");
+    const qlonglong screws = number("VIT-M8X30");
+    ui::TestPrompt prompt;
+    // a batch's date; the other order is refused and the cell keeps the date
+    QVariant batch;
+    withViewer(QString(), QString(), screws, [&](frmSeekSt &w) {
+        w.Form_Activate();
+        w.tool(QStringLiteral("Modifica")).Click();
+        ASSERT_TRUE(w.GridSeekST->AllowUpdate());
+        batch = w.DatSituaz->Recordset()->value(QStringLiteral("SQZ"));
+        typeIntoCell(w.GridSeekST, 10, typed);
+        EXPECT_EQ(w.GridSeekST->Columns(10).Text(), shown);
+        prompt.answer(ui::vbOK);
+        typeIntoCell(w.GridSeekST, 10, QString::fromLatin1(c.swapped));
+        EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("[Error]  13 - Type mismatch")});
+        EXPECT_EQ(w.GridSeekST->Columns(10).Text(), shown);
+        prompt.clear();
+        w.tool(QStringLiteral("Uscita")).Click();
+    });
+    EXPECT_EQ(storedDate("tbSituaz", "DATA", "SQZ", batch), meant);
+
+    // a new line of the batch and a new production commitment: their dates
+    QVariant line, commitment;
+    withViewer(QString(), QString(), screws, [&](frmSeekSt &w) {
+        w.tool(QStringLiteral("Dettaglio Riga")).Click();
+        ASSERT_TRUE(w.detailOpen());
+        w.tool(QStringLiteral("Load")).Click();
+        line = w.DatDC->Recordset()->value(QStringLiteral("SQZ1"));
+        typeIntoCell(w.GridDC, 2, typed);
+        EXPECT_EQ(w.GridDC->Columns(2).Text(), shown);
+        w.sideTool(QStringLiteral("Load")).Click();
+        commitment = w.DatImpP->Recordset()->value(QStringLiteral("SQZ"));
+        typeIntoCell(w.GridImpP, 2, typed);
+        typeIntoCell(w.GridImpP, 3, typed);
+        EXPECT_EQ(w.GridImpP->Columns(2).Text(), shown);
+        EXPECT_EQ(w.GridImpP->Columns(3).Text(), shown);
+        w.tool(QStringLiteral("Uscita")).Click();
+    });
+    ASSERT_FALSE(line.isNull());
+    ASSERT_FALSE(commitment.isNull());
+    EXPECT_EQ(storedDate("tbSituaz0", "DATA", "SQZ1", line), meant);
+    EXPECT_EQ(storedDate("tbImpProd", "DATAIMP", "SQZ", commitment), meant);
+    EXPECT_EQ(storedDate("tbImpProd", "DATACONS", "SQZ", commitment), meant);
+    EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Countries, StockLoadDatesTest,
+                         ::testing::Values(StockDateCountry{"IT", "16-12-26", "12-16-26", "16/12/2026"},
+                                           StockDateCountry{"US", "12-16-26", "16-12-26", "12-16-26"}),
+                         countryOfDates);
 
 } // namespace
 

@@ -357,6 +357,20 @@ TEST_P(CountryInstallationTest, ADateTypedWithSeparatorsAndOneDigitPartsIsStored
     EXPECT_EQ(movementField(number, "DATA").toString(), QLatin1String(c.shortDates[0][2]));
     prompt.clear();
 
+    // a day above 12 is read in the country's order: in the other country's order the same
+    // date is refused, in its own it is the date stored
+    const Country &other = &c == &unitedStates ? italy : unitedStates;
+    prompt.answer(ui::vbOK);
+    keyInAndLeave(w->MaskEdBox2, QString::fromLatin1(other.fullYear));
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(222)});
+    keyInAndLeave(w->MaskEdBox2, QString::fromLatin1(c.fullYear));
+    EXPECT_EQ(w->MaskEdBox2->Text(), QString::fromLatin1(c.dueTyped));
+    w->SSTab1->setCurrentIndex(0);
+    EXPECT_EQ(w->SSTab1->currentIndex(), 0) << prompt.describe().toStdString();
+    EXPECT_EQ(movementField(number, "DATA").toString(), QString::fromLatin1(c.dueStored));
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(222)});
+    prompt.clear();
+
     // the job card's order date
     const QVariant job =
         scalar(commesse(), QStringLiteral("SELECT MIN(NUMERO_DOC) FROM tbCom26 WHERE RUNDOC = 0 AND CODICE_CF > 0"));

@@ -1,5 +1,6 @@
 #include "articles/engine/StockLoad.h"
 
+#include "core/GlobalLocale.h"
 #include "platform/db/Connection.h"
 #include "platform/db/OwnTransaction.h"
 #include "platform/db/Recordset.h"
@@ -21,11 +22,13 @@ bool stockCellEmptyOrZero(const QString &typed)
     return number && value == 0;
 }
 
-// "dd-mm-yy": 8 characters and a real date.
+// "dd-mm-yy" ("mm-dd-yy" on a US installation): 8 characters and a real date read in the
+// installation's order, the order the grid reads the typed date in when it stores it.
 bool stockCellDate(const QString &typed)
 {
     const QString t = typed.trimmed();
-    return t.size() == 8 && vb::dateFromStoredText(QString(t).remove(u'-')).has_value();
+    return t.size() == 8 &&
+           vb::dateFromStoredText(QString(t).remove(u'-'), vb::Locale::forIso(GLocale().Iso)).has_value();
 }
 
 StockCellVerdict stockCellRefused()

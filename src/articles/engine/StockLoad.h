@@ -27,10 +27,11 @@ struct StockCellVerdict {
 };
 
 // The check of `typed` in the column of `field` of `grid`. Dates must be 8 characters
-// ("dd-mm-yy") and a real date. Empty or zero quantities become "0" (a line's quantity "1"),
-// a currency "1"; variants are cut to 15 characters; a line's kind must be "C" or "F", a
-// production commitment's "L" or "C" in any case. The production commitment's launch,
-// customer order and quantity keep a typed number: only empty or zero input becomes "0".
+// ("dd-mm-yy"; "mm-dd-yy" on a US installation) and a real date in the installation's order.
+// Empty or zero quantities become "0" (a line's quantity "1"), a currency "1"; variants are
+// cut to 15 characters; a line's kind must be "C" or "F", a production commitment's "L" or
+// "C" in any case. The production commitment's launch, customer order and quantity keep a
+// typed number: only empty or zero input becomes "0".
 StockCellVerdict checkStockCell(StockLoadGrid grid, const QString &field, const QString &typed);
 
 // The totals of an article in a warehouse as its batches (and production commitments) make them.
