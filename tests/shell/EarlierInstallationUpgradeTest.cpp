@@ -256,6 +256,12 @@ protected:
             QStringLiteral("INSERT INTO tbControlli (CATEGORIA, NUMERO, RIF1, STRINGA1, STRINGA2) VALUES (200, 3, 2, "
                            "'Centro Costo + Causale', 'Cost centre + Causal'), (200, 6, 5, 'Causale', 'By our "
                            "causal')"));
+        // the window texts of the login, as a version between that one and today's shipped them
+        // before it shipped those of the article picker, the commercial conditions and the print
+        // dialog
+        sql(QStringLiteral("ALTRO\\DIZIONARI.mdf"),
+            QStringLiteral("INSERT INTO tbForm (SW, CATEGORIA, OBJJ, TOOLTIPTEXT, STRINGA1, STRINGA2) VALUES (0, "
+                           "'Login', 'Label1', 0, 'Utente', 'User')"));
         // a job line's VAT rate as the earlier version's notes wrote it
         sql(commesse,
             QStringLiteral("UPDATE tbComm26 SET CODICE_IVA = '10,5' WHERE SQZ = (SELECT MIN(SQZ) FROM "
