@@ -66,8 +66,10 @@ frmSModST::frmSModST(QWidget *parent) : QDialog(parent)
 
     auto *grid = new QGridLayout;
     layout->addLayout(grid);
-    auto label = [&](const QString &text, int row, int column) {
+    // a caption beside its field, named as the window texts address it
+    auto label = [&](const QString &name, const QString &text, int row, int column) {
         auto *l = new QLabel(text, this);
+        l->setObjectName(name);
         grid->addWidget(l, row, column);
         return l;
     };
@@ -77,13 +79,13 @@ frmSModST::frmSModST(QWidget *parent) : QDialog(parent)
     };
     Text1 = named(new QLineEdit(this), QStringLiteral("Text1"));
     Text1->hide();
-    label(QStringLiteral("Modulo"), 0, 0);
+    label(QStringLiteral("Label1"), QStringLiteral("Modulo"), 0, 0);
     DBCombo1 = named(new QComboBox(this), QStringLiteral("DBCombo1"));
     grid->addWidget(DBCombo1, 0, 1);
     Combo3 = named(new QComboBox(this), QStringLiteral("Combo3"));
     Combo3->setMaximumWidth(70);
     grid->addWidget(Combo3, 0, 2);
-    label(QStringLiteral("Dispositivo periferico"), 1, 0);
+    label(QStringLiteral("Label2"), QStringLiteral("Dispositivo periferico"), 1, 0);
     Combo2 = named(new QComboBox(this), QStringLiteral("Combo2"));
     grid->addWidget(Combo2, 1, 1, 1, 2);
     Frame1 = named(new QGroupBox(QStringLiteral(" Orientamento "), this), QStringLiteral("Frame1"));
@@ -95,19 +97,19 @@ frmSModST::frmSModST(QWidget *parent) : QDialog(parent)
     frameLayout->addWidget(Option2);
     frameLayout->addWidget(Picture1);
     grid->addWidget(Frame1, 2, 0, 1, 3);
-    label(QStringLiteral("Lingua"), 3, 0);
+    label(QStringLiteral("Label3"), QStringLiteral("Lingua"), 3, 0);
     Combo1 = named(new QComboBox(this), QStringLiteral("Combo1"));
     grid->addWidget(Combo1, 3, 1);
-    label(QStringLiteral("Note"), 4, 0);
+    label(QStringLiteral("Label5"), QStringLiteral("Note"), 4, 0);
     Text3 = named(new QLineEdit(this), QStringLiteral("Text3"));
     Text3->setReadOnly(true);
     grid->addWidget(Text3, 4, 1, 1, 2);
-    label(QStringLiteral("E-mail"), 5, 0);
+    label(QStringLiteral("Label6"), QStringLiteral("E-mail"), 5, 0);
     Combo4 = named(new QComboBox(this), QStringLiteral("Combo4"));
     grid->addWidget(Combo4, 5, 1, 1, 2);
     Label4 = named(new QLabel(this), QStringLiteral("Label4"));
     grid->addWidget(Label4, 6, 1, 1, 2);
-    label(QStringLiteral("Testo"), 7, 0);
+    label(QStringLiteral("Label7"), QStringLiteral("Testo"), 7, 0);
     Text4 = named(new QLineEdit(this), QStringLiteral("Text4"));
     Text4->setReadOnly(true);
     Text4->setMaximumWidth(70);

@@ -7,7 +7,6 @@
 
 #include "articles/frmSeekA.h"
 #include "core/DataAccess.h"
-#include "core/GlobalFolders.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalSession.h"
 #include "core/GlobalWindows.h"
@@ -370,27 +369,25 @@ TEST_F(PickingListTest, TheValueToBookIsTypedOver)
     EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
 }
 
-// The processing window, shown, takes the texts of its activation (group 2) in the user's
-// language.
+// The processing window, shown, takes the texts the installation ships for its activation
+// (group 2) in the user's language.
 TEST_F(PickingListTest, TheProcessingWindowShowsTheUsersLanguage)
 {
     ui::TestPrompt prompt;
     frmLista *lists = openAll();
     ASSERT_NE(lists, nullptr) << prompt.describe().toStdString();
-    db::pooledSession(connectionStringFor(GFolders().PathAltro + QStringLiteral("DIZIONARI.mdf")))
-        ->execute(QStringLiteral("INSERT INTO tbForm (SW, CATEGORIA, OBJJ, TOOLTIPTEXT, STRINGA1, STRINGA2) VALUES (2, "
-                                 "'frmDetRigLvLst', 'CheckAggiorna', 0, ?, ?)"),
-                  {QStringLiteral("Aggiorna anche lavorazioni presenti nel corpo commessa"),
-                   QStringLiteral("Also update the job's processing lines")});
     GLocale().Dizionario = QStringLiteral("English");
     GLocale().LinguaCol = QStringLiteral("2");
     QString shownText;
+    QString caption;
     frmDetRigLvLst::setModalRunner([&](frmDetRigLvLst &w) {
         shownText = w.CheckAggiorna->text();
+        caption = w.windowTitle();
         w.hide();
     });
     rowTool(*lists, "Lavorazione").Click();
     EXPECT_EQ(shownText, QStringLiteral("Also update the job's processing lines"));
+    EXPECT_EQ(caption, QStringLiteral("Row detail ... Processing (Picking List)"));
     EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
 }
 

@@ -7,6 +7,7 @@
 #include "ShellFixture.h"
 
 #include "articles/engine/Warehouses.h"
+#include "articles/frmSeekA.h"
 #include "core/CatalogueVersions.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalConnections.h"
@@ -15,6 +16,7 @@
 #include "core/GlobalSession.h"
 #include "core/GlobalWindows.h"
 #include "core/Messages.h"
+#include "documents/headerdialogs/frmPrdPODP.h"
 #include "install/DemoDateOrder.h"
 #include "install/Installer.h"
 #include "jobs/engine/JobFulfilment.h"
@@ -26,6 +28,7 @@
 #include "platform/db/SqliteFile.h"
 #include "platform/ui/TestPrompt.h"
 #include "platform/vb/Dates.h"
+#include "printing/frmSModST.h"
 #include "shell/Login.h"
 #include "shell/MdMainXJ.h"
 #include "support/RowTexts.h"
@@ -33,8 +36,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMap>
 #include <QProcess>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryFile>
 #include <zlib.h>
@@ -251,6 +256,12 @@ protected:
             QStringLiteral("INSERT INTO tbControlli (CATEGORIA, NUMERO, RIF1, STRINGA1, STRINGA2) VALUES (200, 3, 2, "
                            "'Centro Costo + Causale', 'Cost centre + Causal'), (200, 6, 5, 'Causale', 'By our "
                            "causal')"));
+        // the window texts of the login, as a version between that one and today's shipped them
+        // before it shipped those of the article picker, the commercial conditions and the print
+        // dialog
+        sql(QStringLiteral("ALTRO\\DIZIONARI.mdf"),
+            QStringLiteral("INSERT INTO tbForm (SW, CATEGORIA, OBJJ, TOOLTIPTEXT, STRINGA1, STRINGA2) VALUES (0, "
+                           "'Login', 'Label1', 0, 'Utente', 'User')"));
         // a job line's VAT rate as the earlier version's notes wrote it
         sql(commesse,
             QStringLiteral("UPDATE tbComm26 SET CODICE_IVA = '10,5' WHERE SQZ = (SELECT MIN(SQZ) FROM "
@@ -427,6 +438,16 @@ TEST_F(EarlierInstallationUpgradeTest, TheUpgradedInstallationIsTodaysWithEveryR
     EXPECT_EQ(sortOrders.count(), 6);
     EXPECT_EQ(sortOrders.itemText(2), QStringLiteral("Cost centre + Transaction type"));
     EXPECT_EQ(sortOrders.itemText(5), QStringLiteral("By our causal"));
+    // the window texts the earlier version lacked: the article picker, the commercial conditions
+    // and the print dialog read English
+    {
+        frmSeekA picker;
+        EXPECT_EQ(picker.Label13->text(), QStringLiteral("Totals incl. VAT"));
+        frmPrdPODP conditions;
+        EXPECT_EQ(conditions.Option2->text(), QStringLiteral("Discount"));
+        frmSModST print;
+        EXPECT_EQ(print.Option1->text(), QStringLiteral("Portrait"));
+    }
 
     // the road: the user's job fulfilled into a sale invoice, posted in the journal. The
     // earlier demonstration's chart booked sales on 411001, a class the journal posting takes

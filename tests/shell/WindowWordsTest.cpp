@@ -7,6 +7,7 @@
 
 #include "analytics/engine/GestAnalit.h"
 #include "analytics/frmMovAna.h"
+#include "articles/frmSeekA.h"
 #include "core/DataAccess.h"
 #include "core/GlobalConnections.h"
 #include "core/GlobalLocale.h"
@@ -17,8 +18,10 @@
 #include "core/WindowRequests.h"
 #include "documents/headerdialogs/frmPrdPODP.h"
 #include "documents/rowwindows/frmDetRig.h"
+#include "documents/rowwindows/frmDetRigLvLst.h"
 #include "jobs/frmComm.h"
 #include "jobs/frmEvas.h"
+#include "jobs/frmLista.h"
 #include "jobs/frmSeekComm.h"
 #include "lookup/frmSeekCF.h"
 #include "lookup/frmSeekXXX.h"
@@ -32,6 +35,7 @@
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/MaskEdBox.h"
+#include "printing/frmSModST.h"
 #include "printing/frmSqlXX.h"
 #include "shell/Login.h"
 #include "shell/MdMainXJ.h"
@@ -51,6 +55,7 @@
 #include <QLabel>
 #include <QLegend>
 #include <QLegendMarker>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRegularExpression>
@@ -66,7 +71,8 @@ QString plainText(QString text)
 }
 
 // Every text `window` shows: its caption, the texts and tool tips of its visible controls,
-// tab captions, grid and list headers, list entries, and the captions and tips of its tools.
+// the captions of boxes that are empty, tab captions, grid and list headers, list entries, and
+// the captions and tips of its tools.
 QStringList shownTexts(QWidget *window)
 {
     QStringList texts{window->windowTitle()};
@@ -85,6 +91,8 @@ QStringList shownTexts(QWidget *window)
             add(button->text());
         else if (auto *frame = qobject_cast<QGroupBox *>(w))
             add(frame->title());
+        else if (auto *box = qobject_cast<QLineEdit *>(w))
+            add(box->placeholderText());
         else if (auto *tabs = qobject_cast<QTabWidget *>(w))
             for (int i = 0; i < tabs->count(); ++i)
                 add(tabs->tabText(i));
@@ -512,8 +520,7 @@ TEST_P(WindowWordsTest, TheDashboard)
     ui::TestPrompt prompt;
     PrincTesor *main = start();
     ASSERT_NE(main, nullptr) << prompt.describe().toStdString();
-    frmDashboard *dashboard =
-        clickShown<frmDashboard>(main, QStringLiteral("zToolbarT"), QStringLiteral("Dashboard"));
+    frmDashboard *dashboard = clickShown<frmDashboard>(main, QStringLiteral("zToolbarT"), QStringLiteral("Dashboard"));
     ASSERT_NE(dashboard, nullptr) << prompt.describe().toStdString();
     expectWords("frmDashboard", shownTexts(dashboard),
                 {QStringLiteral("Stampa"), QStringLiteral("Uscita"), QStringLiteral("CONTI CORRENTI BANCARI")}, {},
@@ -525,6 +532,124 @@ TEST_P(WindowWordsTest, TheDashboard)
     EXPECT_EQ(legend, us() ? (QStringList{QStringLiteral("Revenues"), QStringLiteral("Expenses")})
                            : (QStringList{QStringLiteral("Ricavi"), QStringLiteral("Costi")}));
     delete dashboard;
+}
+
+// The job card's article picker, its commercial conditions and the print dialog of its
+// document print.
+TEST_P(WindowWordsTest, TheArticlePickerTheCommercialConditionsAndThePrintDialog)
+{
+    ui::TestPrompt prompt;
+    PrincTesor *main = start();
+    ASSERT_NE(main, nullptr) << prompt.describe().toStdString();
+    frmComm *jobs = click<frmComm>(main, QStringLiteral("zToolbarC"), QStringLiteral("Commesse"));
+    ASSERT_NE(jobs, nullptr) << prompt.describe().toStdString();
+    jobs->SSTab1->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+
+    // the print dialog of "Stampa Documento", left by "Uscita"
+    QStringList print;
+    {
+        ModalRunner<frmSqlXX> choices([](frmSqlXX &d) {
+            d.Opt4->setChecked(true);
+            d.ActiveBar21_ToolClick(&d.tool(QStringLiteral("Anteprima")));
+        });
+        ModalRunner<frmSModST> runner([&](frmSModST &d) {
+            print = shownTexts(&d);
+            d.clickTool(QStringLiteral("Uscita"));
+        });
+        jobs->ActiveBar22->click(QStringLiteral("Principale"), QStringLiteral("Stampa"));
+    }
+    expectWords("frmSModST", print,
+                {QStringLiteral("Modulo"), QStringLiteral("Dispositivo periferico"), QStringLiteral("Orientamento"),
+                 QStringLiteral("Verticale"), QStringLiteral("Orizzontale"), QStringLiteral("Lingua"),
+                 QStringLiteral("Note"), QStringLiteral("Testo")},
+                {QStringLiteral("Layout"), QStringLiteral("Printer"), QStringLiteral("Orientation"),
+                 QStringLiteral("Portrait"), QStringLiteral("Landscape"), QStringLiteral("Language")},
+                {{"Dispositivo periferico", "Printer"}, {"Orientamento", "Orientation"}, {"Verticale", "Portrait"}});
+
+    jobs->AbilitaModifica();
+    ASSERT_TRUE(jobs->headerLocked()) << prompt.describe().toStdString();
+    // the article picker of the card's lines
+    QStringList picker;
+    {
+        ModalRunner<frmSeekA> runner([&](frmSeekA &d) {
+            picker = shownTexts(&d);
+            d.Unload();
+        });
+        jobs->ActiveBarPP->click(QStringLiteral("Principale"), QStringLiteral("Articoli"));
+    }
+    expectWords("frmSeekA", picker,
+                {QStringLiteral("Codice"), QStringLiteral("Descrizione"), QStringLiteral("Quantità"),
+                 QStringLiteral("Ordinato"), QStringLiteral("Impegnato"), QStringLiteral("Codice Disegno"),
+                 QStringLiteral("Note"), QStringLiteral("Materiali"), QStringLiteral("Distinta"),
+                 QStringLiteral("Q.tà"), QStringLiteral("U.M."), QStringLiteral("2°Sc."), QStringLiteral("3°Sc."),
+                 QStringLiteral("Valuta"), QStringLiteral("Totali"), QStringLiteral("Totali Ivati"),
+                 QStringLiteral("Iva"), QStringLiteral("Data Cons."), QStringLiteral("Lingua")},
+                {QStringLiteral("Code"), QStringLiteral("Description"), QStringLiteral("Quantity"),
+                 QStringLiteral("Drawing Code"), QStringLiteral("Qty"), QStringLiteral("Currency"),
+                 QStringLiteral("Totals"), QStringLiteral("Deliv. Date")},
+                {{"Quantità", "Quantity"}, {"Codice Disegno", "Drawing Code"}, {"Totali Ivati", "Totals incl. VAT"}});
+
+    // the commercial conditions ("Scadenz.")
+    QStringList conditions;
+    {
+        ModalRunner<frmPrdPODP> runner([&](frmPrdPODP &d) {
+            conditions = shownTexts(&d);
+            d.hide();
+        });
+        jobs->ActiveBar21->click(QStringLiteral("Principale"), QStringLiteral("Scadenz."));
+    }
+    expectWords(
+        "frmPrdPODP", conditions,
+        {QStringLiteral("Tipo Pagamento"), QStringLiteral("BLOCCATO"), QStringLiteral("Mesi Esclusi"),
+         QStringLiteral("++ giorni"), QStringLiteral("Listino Prezzi"), QStringLiteral("Ultimo Prezzo Vendita"),
+         QStringLiteral("Ricarico"), QStringLiteral("Fattore Molt."), QStringLiteral("Agenti o Agenzie"),
+         QStringLiteral("Gruppo Merc.")},
+        {QStringLiteral("Payment Type"), QStringLiteral("LOCKED"), QStringLiteral("Price List"),
+         QStringLiteral("Mark-up"), QStringLiteral("Discount"), QStringLiteral("Product Group")},
+        {{"Tipo Pagamento", "Payment Type"}, {"Sconto", "Discount"}, {"Agenti o Agenzie", "Agents or Agencies"}});
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
+}
+
+// The processing window of a picking-list row. Its host is the family's picking-list window,
+// which no window of this program opens (the analytic jobs window keeps "Lista Prelievo"
+// off): the lists over every job of the year, as that host opens them, on the job of the
+// demonstration's list row.
+TEST_P(WindowWordsTest, TheProcessingWindowOfAPickingListRow)
+{
+    ui::TestPrompt prompt;
+    PrincTesor *main = start();
+    ASSERT_NE(main, nullptr) << prompt.describe().toStdString();
+    const QVariant job = db::pooledSession(connectionStringFor(stored(QStringLiteral("DITTE\\DITTA001\\COMMESSE.mdf"))))
+                             ->execute(QStringLiteral("SELECT MIN(NUMERO_DOC) FROM tbLista26"))
+                             .cells.value(0);
+    ASSERT_FALSE(job.isNull());
+    auto *lists = new frmLista;
+    ASSERT_TRUE(ElabListaPrel(*lists, main, nullptr, QStringLiteral("2026"), QString(), QVariant()))
+        << prompt.describe().toStdString();
+    const db::RecordsetPtr jobs = lists->DatMov->Recordset();
+    jobs->MoveFirst();
+    jobs->Find(QStringLiteral("NUMERO_DOC = ") + job.toString());
+    ASSERT_FALSE(jobs->Eof()) << job.toString().toStdString();
+    QCoreApplication::processEvents();
+    QStringList processing;
+    {
+        ModalRunner<frmDetRigLvLst> runner([&](frmDetRigLvLst &d) {
+            processing = shownTexts(&d);
+            d.hide();
+        });
+        lists->ActiveBarPP->click(QStringLiteral("Principale"), QStringLiteral("Lavorazione"));
+    }
+    lists->Uscita();
+    expectWords(
+        "frmDetRigLvLst", processing,
+        {QStringLiteral("Registra"), QStringLiteral("Rif. Commessa"), QStringLiteral("% Ricarico"),
+         QStringLiteral("Cod."), QStringLiteral("Aggiorna anche lavorazioni presenti nel corpo commessa")},
+        {QStringLiteral("Book"), QStringLiteral("Job Ref."), QStringLiteral("Code"), QStringLiteral("Edit Fields")},
+        {{"Aggiorna anche lavorazioni presenti nel corpo commessa", "Also update the job's processing lines"},
+         {"1° Centro", "1st Centre"},
+         {"Dettaglio riga ... Lavorazione (Lista Prelievo)", "Row detail ... Processing (Picking List)"}});
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Countries, WindowWordsTest, ::testing::Values("IT", "US"), countryName);

@@ -61,6 +61,8 @@ void setCaption(QObject *control, const QString &text)
         frame->setTitle(text);
     else if (auto *action = qobject_cast<QAction *>(control))
         action->setText(text);
+    else if (auto *box = qobject_cast<QLineEdit *>(control))
+        box->setPlaceholderText(text); // a box's caption is what it shows while empty
     else if (auto *widget = qobject_cast<QWidget *>(control))
         widget->setWindowTitle(text);
     else

@@ -153,7 +153,7 @@ frmPrdPODP::frmPrdPODP(QWidget *parent) : QDialog(parent)
 
     int r = 0;
     // the payment
-    label(g, nullptr, "Tipo Pagamento", r, 0);
+    label(g, "Label1", "Tipo Pagamento", r, 0);
     addBox(g, this, "Text7", QString(), r, 1);
     DBCombo2 = dataCombo("DBCombo2", DatPagam, "TIPO", "CODICE_PAG");
     DBCombo2->setDescriptionField(QStringLiteral("XXX"));
@@ -212,7 +212,7 @@ frmPrdPODP::frmPrdPODP(QWidget *parent) : QDialog(parent)
     g->addWidget(Frame3, r, 0, 1, 5);
     ++r;
     // prices
-    label(g, nullptr, "Listino Prezzi", r, 0);
+    label(g, "Label2", "Listino Prezzi", r, 0);
     Combo2 = new QComboBox;
     Combo2->setObjectName(QStringLiteral("Combo2"));
     Combo2->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
@@ -228,14 +228,14 @@ frmPrdPODP::frmPrdPODP(QWidget *parent) : QDialog(parent)
     g->addWidget(Option1, r, 3);
     g->addWidget(Option2, r, 4);
     ++r;
-    label(g, nullptr, "Fattore Molt.", r, 0);
+    label(g, "Label5", "Fattore Molt.", r, 0);
     addBox(g, this, "MaskEdBox17", QString(), r, 1)
         ->setToolTipText(QStringLiteral("(Sistema di calcolo listini per ...)"));
-    label(g, nullptr, "Sconto %", r, 2);
+    label(g, "Label10", "Sconto %", r, 2);
     addBox(g, this, "MaskEdBox2", QString(), r, 3)->setFormat(QStringLiteral("##.0"));
     addBox(g, this, "MaskEdBox33", QString(), r, 4)->setFormat(QStringLiteral("##.0"));
     ++r;
-    label(g, nullptr, "1°Sc.% ....... per Fattura Magg.", r, 0);
+    label(g, "Label11", "1°Sc.% ....... per Fattura Magg.", r, 0);
     addBox(g, this, "MaskEdBox1", QString(), r, 1)->setFormat(QStringLiteral("#,##0.00"));
     ++r;
     // agents, product group, conformity

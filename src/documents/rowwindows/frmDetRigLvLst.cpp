@@ -92,6 +92,12 @@ frmDetRigLvLst::frmDetRigLvLst(QWidget *parent) : QDialog(parent)
         }
         return b;
     };
+    // a caption named as the window texts address it
+    const auto namedLabel = [](const QString &name, const QString &text) {
+        auto *l = new QLabel(text);
+        l->setObjectName(name);
+        return l;
+    };
     for (int i = 0; i < 4; ++i) {
         const int n = i + 1;
         Frame[i] = new QGroupBox(QStringLiteral(" %1° Centro ").arg(n), this);
@@ -101,7 +107,7 @@ frmDetRigLvLst::frmDetRigLvLst(QWidget *parent) : QDialog(parent)
         Option[i]->setObjectName(QStringLiteral("Option%1").arg(n));
         Option[i]->setAutoExclusive(true);
         options->addWidget(Option[i]);
-        f->addWidget(new QLabel(QStringLiteral("Cod.")), 0, 1);
+        f->addWidget(namedLabel(QStringLiteral("LabelCod%1").arg(n), QStringLiteral("Cod.")), 0, 1);
         Code[i] = new ui::MaskEdBox(Frame[i]);
         Code[i]->setObjectName(QStringLiteral("MaskCentro%1").arg(n));
         Code[i]->setDataSource(DatMovv);
@@ -114,12 +120,14 @@ frmDetRigLvLst::frmDetRigLvLst(QWidget *parent) : QDialog(parent)
         Description[i] = new QLabel(QStringLiteral("..."), Frame[i]);
         Description[i]->setObjectName(QStringLiteral("LabelCentro%1").arg(n));
         f->addWidget(Description[i], 1, 0, 1, 4);
-        f->addWidget(new QLabel(QStringLiteral("Q.tà/Costo  Iniziali")), 2, 0, 1, 2);
+        f->addWidget(namedLabel(QStringLiteral("LabelIniziali%1").arg(n), QStringLiteral("Q.tà/Costo  Iniziali")), 2, 0,
+                     1, 2);
         Time[i] = numberBox(Frame[i], QStringLiteral("MaskTempo%1").arg(n), centreField("TEMPOCNS", n));
         Cost[i] = numberBox(Frame[i], QStringLiteral("MaskCosto%1").arg(n), centreField("COSTOCNS", n));
         f->addWidget(Time[i], 2, 2);
         f->addWidget(Cost[i], 2, 3);
-        f->addWidget(new QLabel(QStringLiteral("..........        Aggiunti")), 3, 0, 1, 2);
+        f->addWidget(namedLabel(QStringLiteral("LabelAggiunti%1").arg(n), QStringLiteral("..........        Aggiunti")),
+                     3, 0, 1, 2);
         AddedTime[i] = numberBox(Frame[i], QStringLiteral("MaskTempoAgg%1").arg(n), QString());
         AddedCost[i] = numberBox(Frame[i], QStringLiteral("MaskCostoAgg%1").arg(n), QString());
         for (ui::MaskEdBox *added : {AddedTime[i], AddedCost[i]})
@@ -157,11 +165,11 @@ frmDetRigLvLst::frmDetRigLvLst(QWidget *parent) : QDialog(parent)
     CheckAggiorna->setObjectName(QStringLiteral("CheckAggiorna"));
     outer->addWidget(CheckAggiorna);
     auto *refs = new QHBoxLayout;
-    refs->addWidget(new QLabel(QStringLiteral("Rif. Commessa")));
+    refs->addWidget(namedLabel(QStringLiteral("LabelRifComm"), QStringLiteral("Rif. Commessa")));
     MaskRifComm = numberBox(this, QStringLiteral("MaskRifComm"), QStringLiteral("RIFCOMM"));
     MaskRifComm->setFormat(QString());
     refs->addWidget(MaskRifComm);
-    refs->addWidget(new QLabel(QStringLiteral("% Ricarico")));
+    refs->addWidget(namedLabel(QStringLiteral("LabelRicarico"), QStringLiteral("% Ricarico")));
     MaskRicarico = numberBox(this, QStringLiteral("MaskRicarico"), QStringLiteral("SCON_RICAR"));
     refs->addWidget(MaskRicarico);
     outer->addLayout(refs);
