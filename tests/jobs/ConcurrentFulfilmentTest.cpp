@@ -30,6 +30,20 @@ namespace concurrent_fulfilment_test
 
 constexpr int jobCount = 8;
 
+// The next line of a workstation's output that begins with `prefix` (empty when none came).
+QString lineOf(QProcess *station, const char *prefix)
+{
+    for (;;) {
+        while (station->canReadLine()) {
+            const QString line = QString::fromUtf8(station->readLine()).trimmed();
+            if (line.startsWith(QLatin1String(prefix)))
+                return line;
+        }
+        if (!station->waitForReadyRead(5 * 60 * 1000))
+            return QString();
+    }
+}
+
 class ConcurrentFulfilmentTest : public JobsTest
 {
 protected:
@@ -92,6 +106,70 @@ protected:
         }
         return jobs;
     }
+
+    // Two workstations that show each of `jobs` on the card of their job window and click
+    // "Evasione" on it when told (WorkstationFulfilsEachJobOnTheGo).
+    QList<QProcess *> stationsOnTheGo(const QList<int> &jobs, QObject *owner) const
+    {
+        QStringList list;
+        for (const int job : jobs)
+            list << QString::number(job);
+        QList<QProcess *> stations;
+        for (int w = 0; w < 2; ++w) {
+            QProcessEnvironment env;
+            env.insert(QStringLiteral("ZAVRO_FULFIL_JOBS"), list.join(u','));
+            stations << startWorkstation(QStringLiteral("ConcurrentFulfilmentTest.WorkstationFulfilsEachJobOnTheGo"),
+                                         env, owner);
+        }
+        return stations;
+    }
+    // Both workstations show `job`, then click "Evasione" together while a third workstation's
+    // posting holds the invoices' numbering for `holdMs`: the run that takes the job first waits
+    // for it holding the job, so that the other run, past the window's look at the job, waits
+    // for the job. The first box each workstation showed; none (the test failed) when a
+    // workstation did not answer as expected.
+    QStringList clickTogether(const QList<QProcess *> &stations, int job, int holdMs)
+    {
+        for (QProcess *station : stations) {
+            const QString ready = lineOf(station, "READY ");
+            if (ready != QStringLiteral("READY %1").arg(job)) {
+                ADD_FAILURE() << "job " << job << ": " << ready.toStdString()
+                              << station->readAllStandardOutput().toStdString();
+                return {};
+            }
+        }
+        {
+            db::Connection posting;
+            posting.Open(fatture());
+            posting.BeginEngineTrans();
+            posting.holdNumbering(QStringLiteral("tbMovFV26"));
+            for (QProcess *station : stations)
+                station->write("GO\n");
+            for (QProcess *station : stations)
+                station->waitForBytesWritten();
+            QThread::msleep(holdMs);
+            posting.RollbackTrans();
+        }
+        QStringList boxes;
+        for (QProcess *station : stations) {
+            const QString result = lineOf(station, "RESULT ");
+            if (!result.startsWith(QStringLiteral("RESULT %1 ").arg(job))) {
+                ADD_FAILURE() << "job " << job << ": " << result.toStdString();
+                return {};
+            }
+            boxes << result.section(u' ', 2).split(QStringLiteral(" | ")).first();
+        }
+        return boxes;
+    }
+    // The workstations end once their lists are done.
+    static void endStations(const QList<QProcess *> &stations)
+    {
+        for (QProcess *station : stations) {
+            station->closeWriteChannel();
+            ASSERT_TRUE(station->waitForFinished(60 * 1000));
+            EXPECT_EQ(station->exitCode(), 0) << station->readAllStandardOutput().toStdString();
+        }
+    }
 };
 
 // The dialog as the workstations confirm it: a sale invoice after the year's last documents,
@@ -111,20 +189,6 @@ void tellResult(const QString &job, const QStringList &told)
     const QString line = QStringLiteral("RESULT %1 %2").arg(job, told.join(QStringLiteral(" | ")));
     std::fputs((QString(line).replace(u'\r', u' ').replace(u'\n', u' ') + u'\n').toUtf8().constData(), stdout);
     std::fflush(stdout);
-}
-
-// The next line of a workstation's output that begins with `prefix` (empty when none came).
-QString lineOf(QProcess *station, const char *prefix)
-{
-    for (;;) {
-        while (station->canReadLine()) {
-            const QString line = QString::fromUtf8(station->readLine()).trimmed();
-            if (line.startsWith(QLatin1String(prefix)))
-                return line;
-        }
-        if (!station->waitForReadyRead(5 * 60 * 1000))
-            return QString();
-    }
 }
 
 // One of the workstations: fulfils each job of its list through the job window, and tells
@@ -274,54 +338,19 @@ TEST_F(ConcurrentFulfilmentTest, TwoWorkstationsClickingEachJobTogetherInvoiceIt
         before[it.key()] = stock(it.key());
     const int lastInvoice = scalar(fatture(), QStringLiteral("SELECT MAX(NUMERO) FROM tbMovFV26")).toInt();
 
-    QStringList list;
-    for (const int job : jobs)
-        list << QString::number(job);
     QObject owner;
-    QList<QProcess *> stations;
-    for (int w = 0; w < 2; ++w) {
-        QProcessEnvironment env;
-        env.insert(QStringLiteral("ZAVRO_FULFIL_JOBS"), list.join(u','));
-        stations << startWorkstation(QStringLiteral("ConcurrentFulfilmentTest.WorkstationFulfilsEachJobOnTheGo"), env,
-                                     &owner);
-    }
+    const QList<QProcess *> stations = stationsOnTheGo(jobs, &owner);
     const QString done = DizionMsg(43), closed = DizionMsg(664);
     for (const int job : jobs) {
-        for (QProcess *station : std::as_const(stations))
-            ASSERT_EQ(lineOf(station, "READY "), QStringLiteral("READY %1").arg(job))
-                << station->readAllStandardOutput().toStdString();
-        {
-            // a third workstation's posting holds the invoices' numbering for a moment: the run
-            // that takes the job first waits for it holding the job, and the other run, past the
-            // window's look at the job, waits for the job
-            db::Connection posting;
-            posting.Open(fatture());
-            posting.BeginEngineTrans();
-            posting.holdNumbering(QStringLiteral("tbMovFV26"));
-            for (QProcess *station : std::as_const(stations))
-                station->write("GO\n");
-            for (QProcess *station : std::as_const(stations))
-                station->waitForBytesWritten();
-            QThread::msleep(300);
-            posting.RollbackTrans();
-        }
-        QStringList boxes; // the first box of each workstation
-        for (QProcess *station : std::as_const(stations)) {
-            const QString result = lineOf(station, "RESULT ");
-            ASSERT_TRUE(result.startsWith(QStringLiteral("RESULT %1 ").arg(job))) << result.toStdString();
-            boxes << result.section(u' ', 2).split(QStringLiteral(" | ")).first();
-        }
+        const QStringList boxes = clickTogether(stations, job, 300);
+        ASSERT_EQ(boxes.size(), 2);
         const auto told = [&](const QString &text) {
             return int(std::count_if(boxes.begin(), boxes.end(), [&](const QString &b) { return b.startsWith(text); }));
         };
         EXPECT_TRUE(told(done) == 1 && told(closed) == 1)
             << "job " << job << ": " << boxes.join(QStringLiteral(" / ")).toStdString();
     }
-    for (QProcess *station : std::as_const(stations)) {
-        station->closeWriteChannel();
-        ASSERT_TRUE(station->waitForFinished(60 * 1000));
-        EXPECT_EQ(station->exitCode(), 0) << station->readAllStandardOutput().toStdString();
-    }
+    endStations(stations);
     EXPECT_EQ(scalar(fatture(), QStringLiteral("SELECT COUNT(*) FROM tbMovFV26 WHERE NUMERO > ?"), {lastInvoice})
                   .toString()
                   .toStdString(),
@@ -362,49 +391,15 @@ TEST_F(ConcurrentFulfilmentTest, TwoWorkstationsFulfilAJobSetToPartOfItsRowsOnce
     const double stockBefore = stock();
     const int lastInvoice = scalar(fatture(), QStringLiteral("SELECT MAX(NUMERO) FROM tbMovFV26")).toInt();
 
-    QStringList list;
-    for (const int job : jobs)
-        list << QString::number(job);
     QObject owner;
-    QList<QProcess *> stations;
-    for (int w = 0; w < 2; ++w) {
-        QProcessEnvironment env;
-        env.insert(QStringLiteral("ZAVRO_FULFIL_JOBS"), list.join(u','));
-        stations << startWorkstation(QStringLiteral("ConcurrentFulfilmentTest.WorkstationFulfilsEachJobOnTheGo"), env,
-                                     &owner);
-    }
+    const QList<QProcess *> stations = stationsOnTheGo(jobs, &owner);
     QMap<int, QStringList> told; // by job: the first box of each workstation
     for (const int job : jobs) {
         // both show the job's card before either fulfils it, then both go
-        for (QProcess *station : std::as_const(stations))
-            ASSERT_EQ(lineOf(station, "READY "), QStringLiteral("READY %1").arg(job))
-                << station->readAllStandardOutput().toStdString();
-        {
-            // a third workstation's posting holds the invoices' numbering for a moment: the run
-            // that takes the job first waits for it holding the job, so that the other run
-            // waits for the job
-            db::Connection posting;
-            posting.Open(fatture());
-            posting.BeginEngineTrans();
-            posting.holdNumbering(QStringLiteral("tbMovFV26"));
-            for (QProcess *station : std::as_const(stations))
-                station->write("GO\n");
-            for (QProcess *station : std::as_const(stations))
-                station->waitForBytesWritten();
-            QThread::msleep(1500);
-            posting.RollbackTrans();
-        }
-        for (QProcess *station : std::as_const(stations)) {
-            const QString result = lineOf(station, "RESULT ");
-            ASSERT_TRUE(result.startsWith(QStringLiteral("RESULT %1 ").arg(job))) << result.toStdString();
-            told[job] << result.section(u' ', 2).split(QStringLiteral(" | ")).first();
-        }
+        told[job] = clickTogether(stations, job, 1500);
+        ASSERT_EQ(told[job].size(), 2);
     }
-    for (QProcess *station : std::as_const(stations)) {
-        station->closeWriteChannel();
-        ASSERT_TRUE(station->waitForFinished(60 * 1000));
-        EXPECT_EQ(station->exitCode(), 0) << station->readAllStandardOutput().toStdString();
-    }
+    endStations(stations);
     const QString done = DizionMsg(43), changed = DizionMsg(11260);
     for (int i = 0; i < partJobs; ++i) {
         const int job = jobs[i];
