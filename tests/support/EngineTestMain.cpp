@@ -4,6 +4,7 @@
 // fails the test that shows it (the engines' test prompt, in place of the boxes of the windows).
 #include "platform/ui/TestPrompt.h"
 #include "support/InstallationFixture.h"
+#include "support/NamedTestRun.h"
 
 #include <QGuiApplication>
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    runTheNamedTestWhateverTheShard(argc, argv);
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     int result = 0;

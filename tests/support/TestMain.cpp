@@ -8,6 +8,7 @@
 #include "platform/printer/QtPrinterService.h"
 #include "platform/widgets/QtPromptService.h"
 #include "support/InstallationFixture.h"
+#include "support/NamedTestRun.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -17,14 +18,7 @@ int main(int argc, char **argv)
     // the screen test asks for a real (virtual) display
     if (qgetenv("QT_QPA_PLATFORM") != "xcb")
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // a child process a test starts names its one test: it runs whatever shard its parent is
-    bool named = false;
-    for (int i = 1; i < argc; ++i)
-        named = named || QByteArray(argv[i]).startsWith("--gtest_filter=");
-    if (named) {
-        qunsetenv("GTEST_TOTAL_SHARDS");
-        qunsetenv("GTEST_SHARD_INDEX");
-    }
+    runTheNamedTestWhateverTheShard(argc, argv);
     QApplication app(argc, argv);
     ui::installQtPromptService();
     report::installQtPrinterService();

@@ -78,7 +78,8 @@ bool PgSession::beginTableWork(const QString &table, bool exclusive)
     const QueryResult locks = executeNative(
         QStringLiteral("SELECT count(*) FROM pg_locks l JOIN pg_class c ON c.oid = l.relation JOIN pg_namespace n "
                        "ON n.oid = c.relnamespace WHERE n.nspname = $1 AND c.relname = $2 AND l.pid <> "
-                       "pg_backend_pid()"),
+                       "pg_backend_pid() AND l.database = (SELECT oid FROM pg_database WHERE datname = "
+                       "current_database())"),
         {catalogue().toLower(), table.toLower()});
     if (locks.rowCount > 0 && locks.cells[0].toLongLong() > 0)
         return false;

@@ -1504,9 +1504,12 @@ const QString activityColumns =
     engineMarked;
 // A finder is activityFinder, its FROM and WHERE, and activityFinderEnd (a read as a whole, so
 // that the session treats it as one).
+// Only the locks of this database: the server may hold other installations, whose rows tag
+// alike and whose tables (copied from one template) share the numbers of this one's.
 const QString activityFinder =
     QStringLiteral("SELECT * FROM (WITH zlk AS MATERIALIZED (SELECT locktype, objsubid, granted, classid, objid, pid, "
-                   "relation, mode FROM pg_locks) SELECT ") +
+                   "relation, mode FROM pg_locks WHERE database = (SELECT oid FROM pg_database WHERE datname = "
+                   "current_database())) SELECT ") +
     activityColumns;
 const QString activityFinderEnd = QStringLiteral(") zfound");
 
@@ -1695,7 +1698,8 @@ bool PgSession::tableLocked(const QString &catalogue, const QString &table)
     const QueryResult r = executeNative(
         QStringLiteral("SELECT count(*) FROM pg_locks l JOIN pg_class c ON c.oid = l.relation JOIN pg_namespace n "
                        "ON n.oid = c.relnamespace WHERE n.nspname = $1 AND c.relname = $2 AND l.pid <> "
-                       "pg_backend_pid() AND l.mode <> 'AccessShareLock'"),
+                       "pg_backend_pid() AND l.mode <> 'AccessShareLock' AND l.database = (SELECT oid FROM "
+                       "pg_database WHERE datname = current_database())"),
         {(catalogue.isEmpty() ? schema_ : catalogue.toLower()), table.toLower()});
     return r.rowCount > 0 && r.cells[0].toLongLong() > 0;
 }

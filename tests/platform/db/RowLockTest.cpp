@@ -1478,6 +1478,46 @@ TEST_F(RowLockTest, ARefusalNamesTheKeeperNeverAnotherAsker)
     keeper.CommitTrans();
 }
 
+// Another installation on the same server (a database of its own, its catalogues alike) has a
+// workstation holding the same row of the same table, since before the holder here took it:
+// a refusal here names the holder here, never the other installation's.
+TEST_F(RowLockTest, ARefusalNeverNamesAHolderOfAnotherInstallationOnTheServer)
+{
+    if (!engine().isPostgres())
+        GTEST_SKIP() << "an installation on the embedded engine is a folder of its own, with its own locks";
+    const QString admin = QStringLiteral("pg:dbname=postgres");
+    const QString otherDatabase = testsupport::uniqueDatabaseName(QStringLiteral("zavro_other"));
+    db::createPostgresDatabase(admin, otherDatabase);
+    const std::shared_ptr<void> dropOther(nullptr, [&](void *) { db::dropPostgresDatabase(admin, otherDatabase); });
+    db::ConnectionString other = db::ConnectionString::parse(csOf(QStringLiteral("CARLA@ws-c")));
+    other.set(QStringLiteral("Data Source"), QStringLiteral("pg:dbname=") + otherDatabase);
+    {
+        db::createCatalogue(db::targetOf(other.toString()));
+        const auto session = db::openSession(db::targetOf(other.toString()));
+        for (const QString &definition : db::splitScript(dbtest::articoliDefinition))
+            db::createFromDefinition(*session, definition);
+    }
+    db::Connection carla;
+    carla.Open(other.toString());
+    carla.Execute(QStringLiteral("INSERT INTO Articoli (Codice, Descr, Qta) VALUES ('A001', 'Vite', 1)"));
+    ASSERT_EQ(lockArticle(carla, 1)->RecordCount(), 1);
+
+    db::Connection alice, bob;
+    alice.Open(csOf(QStringLiteral("ALICE@ws-a")));
+    bob.Open(csOf(QStringLiteral("BOB@ws-b")));
+    ASSERT_EQ(lockArticle(alice, 1)->RecordCount(), 1);
+    bob.BeginTrans();
+    expectRefusedAtOnce([&] { lockArticle(bob, 1); });
+    expectHolder(bob, QStringLiteral("ALICE"), QStringLiteral("ws-a"));
+    // a write of the row, refused, names the same holder
+    expectRefusedAtOnce([&] { bob.Execute(QStringLiteral("UPDATE Articoli SET Qta = 5 WHERE Id = 1")); });
+    expectHolder(bob, QStringLiteral("ALICE"), QStringLiteral("ws-a"));
+    bob.RollbackTrans();
+    alice.RollbackTrans();
+    carla.RollbackTrans();
+    carla.Close();
+}
+
 // A session handed out by the pool refuses a held row at once, whatever lock time-out a
 // statement gave it while it was out before.
 TEST_F(RowLockTest, APooledSessionStartsWithTheProgramsLockTimeout)
