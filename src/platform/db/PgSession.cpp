@@ -1531,22 +1531,30 @@ QString rowTagHash(const QString &table, const QStringList &keyColumns)
 }
 } // namespace
 
-QString PgSession::lockTagExpression(const QString &table, const QStringList &keyColumns) const
+QString PgSession::taggedTable(const QString &catalogue, const QString &table) const
+{
+    return (catalogue.isEmpty() ? schema_ : catalogue.toLower()) + u'.' + table.toLower();
+}
+
+QString PgSession::lockTagExpression(const QString &catalogue, const QString &table,
+                                     const QStringList &keyColumns) const
 {
     // Row locks taken inside the statement savepoints belong to subtransactions, which the
     // server's lock views do not name; a shared advisory lock of the transaction, tagged by
     // the row, does (it never conflicts with anything).
-    return QStringLiteral("pg_advisory_xact_lock_shared(") + rowTagHash(table, keyColumns) + u')';
+    return QStringLiteral("pg_advisory_xact_lock_shared(") + rowTagHash(taggedTable(catalogue, table), keyColumns) +
+           u')';
 }
 
-QString PgSession::writeTagExpression(const QString &table, const QStringList &keyColumns)
+QString PgSession::writeTagExpression(const QString &catalogue, const QString &table, const QStringList &keyColumns)
 {
     // Each tag takes a place in the server's shared lock table, which holds a few thousand
     // for all connections together: once a transaction has tagged many rows of a table it
     // tags the table (another seed of the same hash), so that it can write any number of them.
-    if (++taggedWrites_[table.toLower()] <= rowClaimsBeforeTableClaim)
-        return lockTagExpression(table, keyColumns);
-    return QStringLiteral("pg_advisory_xact_lock_shared(hashtextextended(") + tableNameLiteral(table) +
+    const QString tagged = taggedTable(catalogue, table);
+    if (++taggedWrites_[tagged] <= rowClaimsBeforeTableClaim)
+        return lockTagExpression(catalogue, table, keyColumns);
+    return QStringLiteral("pg_advisory_xact_lock_shared(hashtextextended(") + tableNameLiteral(tagged) +
            QStringLiteral(", 1))");
 }
 
@@ -1576,9 +1584,10 @@ std::optional<LockHolder> PgSession::rowTagHolder()
             QStringLiteral(" FROM zlk l JOIN pg_stat_activity a ON a.pid = l.pid "
                            "WHERE l.locktype = 'advisory' AND l.objsubid = 1 AND l.granted "
                            "AND l.pid <> pg_backend_pid() AND ((l.classid::int8 << 32) | l.objid::int8) = (SELECT ") +
-            rowTagHash(refused_.table, refused_.keyColumns) + QStringLiteral(" FROM ") + refused_.tableRef +
-            QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")) +
-            QStringLiteral(" LIMIT 1) ORDER BY l.pid LIMIT 1") + activityFinderEnd;
+            rowTagHash(taggedTable(refused_.catalogue, refused_.table), refused_.keyColumns) +
+            QStringLiteral(" FROM ") + refused_.tableRef + QStringLiteral(" WHERE ") +
+            where.join(QStringLiteral(" AND ")) + QStringLiteral(" LIMIT 1) ORDER BY l.pid LIMIT 1") +
+            activityFinderEnd;
         for (const QVariantList &key : std::as_const(refused_.keys)) {
             if (key.size() != refused_.keyColumns.size())
                 continue;
@@ -1598,8 +1607,9 @@ std::optional<LockHolder> PgSession::rowTagHolder()
                                "WHERE l.locktype = 'advisory' AND l.objsubid = 1 AND l.granted "
                                "AND l.pid <> pg_backend_pid() AND ((l.classid::int8 << 32) | l.objid::int8) IN "
                                "(SELECT ") +
-                rowTagHash(refused_.table, keyColumns) + QStringLiteral(" FROM ") + refused_.tableRef + u' ' +
-                refused_.condition + QStringLiteral(") ORDER BY l.pid LIMIT 1") + activityFinderEnd,
+                rowTagHash(taggedTable(refused_.catalogue, refused_.table), keyColumns) + QStringLiteral(" FROM ") +
+                refused_.tableRef + u' ' + refused_.condition + QStringLiteral(") ORDER BY l.pid LIMIT 1") +
+                activityFinderEnd,
             refused_.conditionValues);
         if (r.rowCount > 0)
             return holderOfActivity(database, r);
@@ -1636,7 +1646,7 @@ std::optional<LockHolder> PgSession::lockHolder()
                                              "AND o.relation = to_regclass($2::text) AND o.pid <> l.pid "
                                              "AND o.pid <> pg_backend_pid() AND o.mode <> 'AccessShareLock') LIMIT 2") +
                               activityFinderEnd,
-                          {refused_.table.toLower(), refused_.tableRef});
+                          {taggedTable(refused_.catalogue, refused_.table), refused_.tableRef});
         if (r.rowCount == 1)
             return holderOfActivity(database, r);
     }

@@ -45,8 +45,9 @@ public:
     void holdNumbering(const QString &catalogue, const QString &table) override;
     void relabel(const QString &application) override;
     bool tableLocked(const QString &catalogue, const QString &table) override;
-    QString lockTagExpression(const QString &table, const QStringList &keyColumns) const override;
-    QString writeTagExpression(const QString &table, const QStringList &keyColumns) override;
+    QString lockTagExpression(const QString &catalogue, const QString &table,
+                              const QStringList &keyColumns) const override;
+    QString writeTagExpression(const QString &catalogue, const QString &table, const QStringList &keyColumns) override;
     QueryResult executeSkippingLocked(const Translation &t, const QVariantList &params,
                                       const QString &original) override;
     // Rows copied into the table (COPY … FROM STDIN) while the client makes the next ones;
@@ -312,8 +313,11 @@ private:
     // waits for the server's answer. A transaction that only read and locked rows has nothing
     // to lose at its end, which is sent without waiting.
     bool transactionWrote_ = false;
-    QHash<QString, int> taggedWrites_; // writes of the open transaction that tagged a row, by table
-    int unreadEnds_ = 0;               // ends of transactions sent without waiting (no sync yet), answers unread
+    QHash<QString, int> taggedWrites_; // writes of the open transaction that tagged a row, by tagged table
+    // The name a tag gives `table` of `catalogue` (empty: the session's own): its schema and
+    // name, so that two companies' tables of one name never tag alike.
+    QString taggedTable(const QString &catalogue, const QString &table) const;
+    int unreadEnds_ = 0; // ends of transactions sent without waiting (no sync yet), answers unread
     int commandTimeout_ = -1;
     bool lockTimeoutSet_ = false; // a statement set a lock time-out other than the program's
     QString schema_;

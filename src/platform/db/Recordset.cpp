@@ -700,7 +700,7 @@ std::shared_ptr<const RecordsetStatement> composeStatement(Session &session, con
     QStringList hidden;
     for (int i = 0; i < out->keyColumns.size(); ++i)
         hidden << hiddenPrefix + QString::number(i);
-    const QString tag = locking ? session.lockTagExpression(t.baseTable, hidden) : QString();
+    const QString tag = locking ? session.lockTagExpression(t.baseCatalogue, t.baseTable, hidden) : QString();
     out->tagged = !tag.isEmpty();
     t.sql = t.sql.left(t.selectListEnd).trimmed() + QStringLiteral(", ") + keyExprs.join(QStringLiteral(", ")) + u' ' +
             t.sql.mid(t.selectListEnd);
@@ -1568,14 +1568,16 @@ QString Recordset::lockTag(const Session &session) const
     QStringList hidden;
     for (int i = 0; i < store_->keyColumns.size(); ++i)
         hidden << hiddenPrefix + QString::number(i);
-    return session.lockTagExpression(store_->baseTable, hidden);
+    return session.lockTagExpression(store_->baseCatalogue, store_->baseTable, hidden);
 }
 
 // The expression by which a write makes its holder known: inside a transaction, on the
 // server engine.
 QString Recordset::writeTag(Session &session) const
 {
-    return session.inTransaction() ? session.writeTagExpression(store_->baseTable, store_->keyColumns) : QString();
+    return session.inTransaction()
+               ? session.writeTagExpression(store_->baseCatalogue, store_->baseTable, store_->keyColumns)
+               : QString();
 }
 
 // Runs a write by key; a lock conflict tells the session which row was refused.

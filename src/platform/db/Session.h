@@ -228,20 +228,23 @@ public:
     // names it and the keys of the rows asked for (none when not known).
     void noteRefusedRows(const QString &catalogue, const QString &table, const QString &tableRef,
                          const QStringList &keyColumns, const QList<QVariantList> &keys);
-    // An expression, over the key columns of a row of `table`, that a statement taking the
-    // row's lock evaluates to make its holder known to others; empty when the engine needs
-    // none (the server engine: an advisory lock of the transaction named by the row).
-    virtual QString lockTagExpression(const QString &table, const QStringList &keyColumns) const
+    // An expression, over the key columns of a row of `table` of `catalogue` (empty: the
+    // session's own), that a statement taking the row's lock evaluates to make its holder known
+    // to others; empty when the engine needs none (the server engine: an advisory lock of the
+    // transaction named by the row).
+    virtual QString lockTagExpression(const QString &catalogue, const QString &table,
+                                      const QStringList &keyColumns) const
     {
+        (void)catalogue;
         (void)table;
         (void)keyColumns;
         return {};
     }
     // The same for a write inside the open transaction, which it counts: the server engine
     // names the table instead of the row once the transaction has written many rows of it.
-    virtual QString writeTagExpression(const QString &table, const QStringList &keyColumns)
+    virtual QString writeTagExpression(const QString &catalogue, const QString &table, const QStringList &keyColumns)
     {
-        return lockTagExpression(table, keyColumns);
+        return lockTagExpression(catalogue, table, keyColumns);
     }
 
     // Runs a statement that reads past locked rows ("WITH (READPAST)"): an UPDATE or DELETE

@@ -1518,6 +1518,39 @@ TEST_F(RowLockTest, ARefusalNeverNamesAHolderOfAnotherInstallationOnTheServer)
     carla.Close();
 }
 
+// Two companies' catalogues of one installation have tables of the same name: a workstation
+// of the other company holding the row of the same key, since before the holder here took
+// it, is never named for it.
+TEST_F(RowLockTest, ARefusalNeverNamesAHolderOfTheSameRowOfAnotherCatalogue)
+{
+    db::ConnectionString other = db::ConnectionString::parse(
+        engine().createCatalogue(QStringLiteral("DIZIONARI002"), {dbtest::articoliDefinition}));
+    other.set(QStringLiteral("Application Name"), QStringLiteral("CARLA@ws-c"));
+    db::Connection carla;
+    carla.Open(other.toString());
+    carla.Execute(QStringLiteral("INSERT INTO Articoli (Codice, Descr, Qta) VALUES ('A001', 'Vite', 1)"));
+    ASSERT_EQ(lockArticle(carla, 1)->RecordCount(), 1);
+    // and many rows, so that her transaction holds the table as a whole
+    constexpr int rows = 2 * db::rowClaimsBeforeTableClaim + 10;
+    for (int i = 0; i < rows; ++i)
+        carla.Execute(QStringLiteral("INSERT INTO Articoli (Codice, Descr, Qta) VALUES (?, 'Dado', 1)"),
+                      {QStringLiteral("D%1").arg(i)});
+    carla.Execute(QStringLiteral("UPDATE Articoli SET Qta = 2 WHERE Codice LIKE 'D%'"));
+
+    db::Connection alice, bob;
+    alice.Open(csOf(QStringLiteral("ALICE@ws-a")));
+    bob.Open(csOf(QStringLiteral("BOB@ws-b")));
+    ASSERT_EQ(lockArticle(alice, 1)->RecordCount(), 1);
+    bob.BeginTrans();
+    expectRefusedAtOnce([&] { lockArticle(bob, 1); });
+    expectHolder(bob, QStringLiteral("ALICE"), QStringLiteral("ws-a"));
+    expectRefusedAtOnce([&] { bob.Execute(QStringLiteral("UPDATE Articoli SET Qta = 5 WHERE Id = 1")); });
+    expectHolder(bob, QStringLiteral("ALICE"), QStringLiteral("ws-a"));
+    bob.RollbackTrans();
+    alice.RollbackTrans();
+    carla.RollbackTrans();
+}
+
 // A session handed out by the pool refuses a held row at once, whatever lock time-out a
 // statement gave it while it was out before.
 TEST_F(RowLockTest, APooledSessionStartsWithTheProgramsLockTimeout)
