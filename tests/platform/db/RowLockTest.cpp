@@ -93,6 +93,23 @@ protected:
         EXPECT_TRUE(locked);
     }
 
+    // ALICE holds article 1 here: BOB's locking read and write of it are refused at once, and
+    // each refusal names ALICE.
+    void expectRefusalsNameAliceForArticleOne()
+    {
+        db::Connection alice, bob;
+        alice.Open(csOf(QStringLiteral("ALICE@ws-a")));
+        bob.Open(csOf(QStringLiteral("BOB@ws-b")));
+        ASSERT_EQ(lockArticle(alice, 1)->RecordCount(), 1);
+        bob.BeginTrans();
+        expectRefusedAtOnce([&] { lockArticle(bob, 1); });
+        expectHolder(bob, QStringLiteral("ALICE"), QStringLiteral("ws-a"));
+        expectRefusedAtOnce([&] { bob.Execute(QStringLiteral("UPDATE Articoli SET Qta = 5 WHERE Id = 1")); });
+        expectHolder(bob, QStringLiteral("ALICE"), QStringLiteral("ws-a"));
+        bob.RollbackTrans();
+        alice.RollbackTrans();
+    }
+
     static void expectHolder(db::Connection &c, const QString &login, const QString &host)
     {
         const std::optional<db::LockHolder> holder = c.lockHolder();
@@ -1502,53 +1519,9 @@ TEST_F(RowLockTest, ARefusalNeverNamesAHolderOfAnotherInstallationOnTheServer)
     carla.Execute(QStringLiteral("INSERT INTO Articoli (Codice, Descr, Qta) VALUES ('A001', 'Vite', 1)"));
     ASSERT_EQ(lockArticle(carla, 1)->RecordCount(), 1);
 
-    db::Connection alice, bob;
-    alice.Open(csOf(QStringLiteral("ALICE@ws-a")));
-    bob.Open(csOf(QStringLiteral("BOB@ws-b")));
-    ASSERT_EQ(lockArticle(alice, 1)->RecordCount(), 1);
-    bob.BeginTrans();
-    expectRefusedAtOnce([&] { lockArticle(bob, 1); });
-    expectHolder(bob, QStringLiteral("ALICE"), QStringLiteral("ws-a"));
-    // a write of the row, refused, names the same holder
-    expectRefusedAtOnce([&] { bob.Execute(QStringLiteral("UPDATE Articoli SET Qta = 5 WHERE Id = 1")); });
-    expectHolder(bob, QStringLiteral("ALICE"), QStringLiteral("ws-a"));
-    bob.RollbackTrans();
-    alice.RollbackTrans();
+    expectRefusalsNameAliceForArticleOne();
     carla.RollbackTrans();
     carla.Close();
-}
-
-// Two companies' catalogues of one installation have tables of the same name: a workstation
-// of the other company holding the row of the same key, since before the holder here took
-// it, is never named for it.
-TEST_F(RowLockTest, ARefusalNeverNamesAHolderOfTheSameRowOfAnotherCatalogue)
-{
-    db::ConnectionString other = db::ConnectionString::parse(
-        engine().createCatalogue(QStringLiteral("DIZIONARI002"), {dbtest::articoliDefinition}));
-    other.set(QStringLiteral("Application Name"), QStringLiteral("CARLA@ws-c"));
-    db::Connection carla;
-    carla.Open(other.toString());
-    carla.Execute(QStringLiteral("INSERT INTO Articoli (Codice, Descr, Qta) VALUES ('A001', 'Vite', 1)"));
-    ASSERT_EQ(lockArticle(carla, 1)->RecordCount(), 1);
-    // and many rows, so that her transaction holds the table as a whole
-    constexpr int rows = 2 * db::rowClaimsBeforeTableClaim + 10;
-    for (int i = 0; i < rows; ++i)
-        carla.Execute(QStringLiteral("INSERT INTO Articoli (Codice, Descr, Qta) VALUES (?, 'Dado', 1)"),
-                      {QStringLiteral("D%1").arg(i)});
-    carla.Execute(QStringLiteral("UPDATE Articoli SET Qta = 2 WHERE Codice LIKE 'D%'"));
-
-    db::Connection alice, bob;
-    alice.Open(csOf(QStringLiteral("ALICE@ws-a")));
-    bob.Open(csOf(QStringLiteral("BOB@ws-b")));
-    ASSERT_EQ(lockArticle(alice, 1)->RecordCount(), 1);
-    bob.BeginTrans();
-    expectRefusedAtOnce([&] { lockArticle(bob, 1); });
-    expectHolder(bob, QStringLiteral("ALICE"), QStringLiteral("ws-a"));
-    expectRefusedAtOnce([&] { bob.Execute(QStringLiteral("UPDATE Articoli SET Qta = 5 WHERE Id = 1")); });
-    expectHolder(bob, QStringLiteral("ALICE"), QStringLiteral("ws-a"));
-    bob.RollbackTrans();
-    alice.RollbackTrans();
-    carla.RollbackTrans();
 }
 
 // A session handed out by the pool refuses a held row at once, whatever lock time-out a
@@ -1743,6 +1716,26 @@ TEST_F(RowLockTest, ATableWithARowOfAnotherConnectionIsClaimedAroundIt)
     EXPECT_EQ(bob.Execute(QStringLiteral("UPDATE Articoli SET Qta = 5 WHERE Id = 2")), 1);
     bob.CommitTrans();
     EXPECT_EQ(rowlock_long::articleSum(bob), qint64(rows) * (rows - 1) / 2 + 2 * rows);
+}
+
+// Two companies' catalogues of one installation have tables of the same name: a workstation
+// of the other company holding the row of the same key, and so many rows of the table that its
+// transaction tags the table as a whole, since before the holder here took the row, is never
+// named for it.
+TEST_F(RowLockTest, ARefusalNeverNamesAHolderOfTheSameRowOfAnotherCatalogue)
+{
+    constexpr int rows = 2 * db::rowClaimsBeforeTableClaim + 10;
+    db::ConnectionString other = db::ConnectionString::parse(
+        engine().createCatalogue(QStringLiteral("DIZIONARI002"), {dbtest::articoliDefinition}));
+    other.set(QStringLiteral("Application Name"), QStringLiteral("CARLA@ws-c"));
+    db::Connection carla;
+    carla.Open(other.toString());
+    carla.Execute(QStringLiteral("INSERT INTO Articoli (Codice, Descr, Qta) VALUES ('A001', 'Vite', 1)"));
+    rowlock_long::addArticles(carla, rows);
+    ASSERT_EQ(lockArticle(carla, 1)->RecordCount(), 1);
+    rowlock_long::writeArticles(carla, rows);
+    expectRefusalsNameAliceForArticleOne();
+    carla.RollbackTrans();
 }
 
 // One statement that changes more rows of a table than the registry claims one by one, while
