@@ -548,21 +548,10 @@ protected:
             return;
         readInstallationFile();
     }
-    // The grid's current cell in `column` clicked into, `text` typed over what it shows key by
-    // key, and Enter.
+    // The grid's current row's cell in `column` typed into.
     static void typeIntoCell(ui::DataGrid *grid, int column, const QString &text)
     {
-        const QModelIndex index = grid->model()->index(grid->currentIndex().row(), column);
-        grid->setCurrentIndex(index);
-        grid->edit(index);
-        auto *editor = grid->viewport()->findChild<QLineEdit *>();
-        ASSERT_NE(editor, nullptr) << "no editor in column " << column;
-        editor->selectAll();
-        typeKeys(editor, text);
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(editor, &enter);
-        QApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ::typeIntoCell(grid, grid->currentIndex().row(), column, text);
     }
     // The stored date of `field` in the row of `table` whose `key` is `value`, as day/month/year.
     QString storedDate(const char *table, const char *field, const char *key, const QVariant &value)

@@ -124,8 +124,8 @@ protected:
         QStringList steps;
         bool loginShown = false;
         PrincTesor *main =
-            startAsAdmin(workingDate.isEmpty() ? QString::fromLatin1(GetParam()->workingDate) : workingDate, {},
-                         &steps, &loginShown);
+            startAsAdmin(workingDate.isEmpty() ? QString::fromLatin1(GetParam()->workingDate) : workingDate, {}, &steps,
+                         &loginShown);
         // A start-up that ends without its main window says where it stopped.
         if (opens && !main)
             ADD_FAILURE() << "the program did not open; login shown: " << loginShown
@@ -197,22 +197,6 @@ protected:
             prompt.clear();
         }
         return told;
-    }
-
-    // The cell typed into key by key after a click on it, and Enter.
-    static void typeIntoCell(ui::DataGrid *grid, int row, int column, const QString &text)
-    {
-        const QModelIndex index = grid->model()->index(row, column);
-        grid->setCurrentIndex(index);
-        grid->edit(index);
-        auto *editor = grid->viewport()->findChild<QLineEdit *>();
-        ASSERT_NE(editor, nullptr);
-        editor->selectAll();
-        typeKeys(editor, text);
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(editor, &enter);
-        QApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
 
@@ -591,8 +575,7 @@ TEST_P(CountryInstallationTest, TheAnalysesTheDashboardAndTheMovementPrintsGiveT
                                                    : QStringLiteral("Disponibilità"));
 
     // the dashboard: every figure, with the amounts written as the country writes them
-    frmDashboard *dashboard =
-        clickShown<frmDashboard>(main, QStringLiteral("zToolbarT"), QStringLiteral("Dashboard"));
+    frmDashboard *dashboard = clickShown<frmDashboard>(main, QStringLiteral("zToolbarT"), QStringLiteral("Dashboard"));
     ASSERT_NE(dashboard, nullptr) << prompt.describe().toStdString();
     // its month lists in the user's language (a US user's dictionary is "English")
     const bool us = QLatin1String(c.code) == QLatin1String("US");

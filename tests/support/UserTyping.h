@@ -1,14 +1,17 @@
 #pragma once
 // What a user does on a control, sent as the events the control gets: a text typed into a
 // masked box and the box left (its focus-in and focus-out routines run), a box clicked into
-// and typed over, and Escape.
+// and typed over, a grid's cell typed into, and Escape.
 
+#include "platform/widgets/DataGrid.h"
 #include "platform/widgets/MaskEdBox.h"
 
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <gtest/gtest.h>
 
 inline void typeAndLeave(ui::MaskEdBox *box, const QString &text)
 {
@@ -82,4 +85,21 @@ inline void keyInAndLeave(ui::MaskEdBox *box, const QString &text)
     typeKeys(box, text);
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QCoreApplication::sendEvent(box, &out);
+}
+
+// The cell of `grid` at `row` and `column` clicked into, what it shows typed over key by key,
+// and Enter.
+inline void typeIntoCell(ui::DataGrid *grid, int row, int column, const QString &text)
+{
+    const QModelIndex index = grid->model()->index(row, column);
+    grid->setCurrentIndex(index);
+    grid->edit(index);
+    auto *editor = grid->viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr) << "no editor in column " << column;
+    editor->selectAll();
+    typeKeys(editor, text);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(editor, &enter);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -48,15 +48,20 @@ ForecastParties forecastParties(db::Session &clienti)
     return p;
 }
 
-} // namespace
-
-std::optional<DemoJobHead> demoForecastJobHead(db::Session &clienti, int year)
+// The forecast job's head by its `parties`; none when the company lacks one of them.
+std::optional<DemoJobHead> forecastJobHead(const ForecastParties &parties, int year)
 {
-    const ForecastParties parties = forecastParties(clienti);
     if (parties.customer.isNull() || parties.supplier.isNull())
         return std::nullopt;
     return DemoJobHead{QStringLiteral("IMPIANTO DI AERAZIONE"), QDate(year, 4, 3).toString(QStringLiteral("ddMMyy")),
                        parties.customer};
+}
+
+} // namespace
+
+std::optional<DemoJobHead> demoForecastJobHead(db::Session &clienti, int year)
+{
+    return forecastJobHead(forecastParties(clienti), year);
 }
 
 void seedDemoForecast(const std::function<std::shared_ptr<db::Session>(const QString &)> &open, const QList<int> &years)
@@ -77,7 +82,8 @@ void seedDemoForecast(const std::function<std::shared_ptr<db::Session>(const QSt
 
     auto clienti = open(company + QStringLiteral("CLIENTI.mdf"));
     const ForecastParties parties = forecastParties(*clienti);
-    if (parties.customer.isNull() || parties.supplier.isNull())
+    const std::optional<DemoJobHead> head = forecastJobHead(parties, year);
+    if (!head)
         return;
     const QVariant &august = parties.august, &customer = parties.customer, &supplier = parties.supplier;
     auto nameOf = [&](const QString &table, const QVariant &code) {
@@ -140,12 +146,11 @@ void seedDemoForecast(const std::function<std::shared_ptr<db::Session>(const QSt
 
     // A job with two lines and two instalments.
     auto commesse = open(company + QStringLiteral("COMMESSE.mdf"));
-    const DemoJobHead head = *demoForecastJobHead(*clienti, year);
     const int job = insert(*commesse, QStringLiteral("tbCom") + yy,
                            QStringLiteral("NUMERO, DATA, DESCRIZIONE, CODICE_CF, NOMIN_CF, CODICE_PAG, BANCAINC, "
                                           "VALUTA, CAMBIO, NUMDEC, RUNDOC, RUN, PERC_IVA, ALIQCOD, TIPO_CAUS"),
-                           {demoForecastJobNumber, head.date, head.description, head.customer, customerName, 6, 1, euro,
-                            1, 2, 0, 0, 22.0, 1, QStringLiteral("P")});
+                           {demoForecastJobNumber, head->date, head->description, head->customer, customerName, 6, 1,
+                            euro, 1, 2, 0, 0, 22.0, 1, QStringLiteral("P")});
     // one piece each (ordered, left and to fulfil), VAT code 1 ("IVA 22%") at its rate
     const QString lineColumns =
         QStringLiteral("NUMERO_DOC, QUANTITA, QUANTITA1, QUANTITA2, PREZZ_VEND, PREZZ_IVATO, ALIQCOD, CODICE_IVA, "
@@ -160,12 +165,12 @@ void seedDemoForecast(const std::function<std::shared_ptr<db::Session>(const QSt
                                               "DATA_SCAD, CAMBIO, VALUTA, CONTROLLO");
     insert(
         *commesse, QStringLiteral("tbComSosp") + yy, instalment,
-        {job, demoForecastJobNumber, head.date, 6, 2, 1, 5000.0, 22.0, due(year, 7, 31), 1, euro, QStringLiteral(" ")},
+        {job, demoForecastJobNumber, head->date, 6, 2, 1, 5000.0, 22.0, due(year, 7, 31), 1, euro, QStringLiteral(" ")},
         QStringLiteral("SQZ"));
-    insert(
-        *commesse, QStringLiteral("tbComSosp") + yy, instalment,
-        {job, demoForecastJobNumber, head.date, 6, 2, 2, 5000.0, 22.0, due(year, 10, 31), 1, euro, QStringLiteral(" ")},
-        QStringLiteral("SQZ"));
+    insert(*commesse, QStringLiteral("tbComSosp") + yy, instalment,
+           {job, demoForecastJobNumber, head->date, 6, 2, 2, 5000.0, 22.0, due(year, 10, 31), 1, euro,
+            QStringLiteral(" ")},
+           QStringLiteral("SQZ"));
 
     // Contracts: the rent due on the 31st of every month and a quarterly lease at month end.
     auto ximpostaz = open(company + QStringLiteral("XIMPOSTAZ.mdf"));

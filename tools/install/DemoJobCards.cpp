@@ -75,19 +75,9 @@ QList<JobCard> demoJobCardList(int year)
     };
 }
 
-// The company's first customer, the cards' customer: code, name, address, postcode, town,
-// province, VAT number, country, zone.
-db::QueryResult demoJobCardsCustomer(db::Session &clienti)
+// The heads of the cards, by the company's first customer `c` (install::demoJobCustomerRows).
+QList<DemoJobHead> cardHeads(const db::QueryResult &c, int year)
 {
-    return clienti.execute(QStringLiteral("SELECT TOP(1) CODICE, NOMINATIVO, INDIRIZZO, CAP, LOCALITA, PROVINCIA, "
-                                          "PART_IVA, NAZIONE, ZONA FROM tbClienti ORDER BY CODICE"));
-}
-
-} // namespace
-
-QList<DemoJobHead> demoJobCardHeads(db::Session &clienti, int year)
-{
-    const db::QueryResult c = demoJobCardsCustomer(clienti);
     QList<DemoJobHead> heads;
     if (c.rowCount == 0)
         return heads;
@@ -95,6 +85,13 @@ QList<DemoJobHead> demoJobCardHeads(db::Session &clienti, int year)
         heads.append({QString::fromUtf8(card.description), QDate(year, 3, 2).toString(QStringLiteral("ddMMyy")),
                       card.withCustomer ? c.cells[0] : QVariant()});
     return heads;
+}
+
+} // namespace
+
+QList<DemoJobHead> demoJobCardHeads(db::Session &clienti, int year)
+{
+    return cardHeads(install::demoJobCustomerRows(clienti, 1), year);
 }
 
 void seedDemoJobCards(const std::function<std::shared_ptr<db::Session>(const QString &)> &open, const QList<int> &years)
@@ -116,7 +113,7 @@ void seedDemoJobCards(const std::function<std::shared_ptr<db::Session>(const QSt
     open(company + QStringLiteral("ANNI.mdf"))->execute(QStringLiteral("UPDATE tbConf1 SET SEMAFORO = 7"));
 
     auto clienti = open(company + QStringLiteral("CLIENTI.mdf"));
-    const db::QueryResult c = demoJobCardsCustomer(*clienti);
+    const db::QueryResult c = install::demoJobCustomerRows(*clienti, 1);
     if (c.rowCount == 0)
         return;
     const QVariant customer = c.cells[0];
@@ -134,7 +131,7 @@ void seedDemoJobCards(const std::function<std::shared_ptr<db::Session>(const QSt
                                                        QStringLiteral(" WHERE NUMERO < 9000"))
                      .toInt();
     const QList<JobCard> cards = demoJobCardList(year);
-    const QList<DemoJobHead> shipped = demoJobCardHeads(*clienti, year);
+    const QList<DemoJobHead> shipped = cardHeads(c, year);
     const QString delivery = QDate(year, 4, 30).toString(QStringLiteral("ddMMyy"));
     for (qsizetype k = 0; k < cards.size(); ++k) {
         const JobCard &card = cards[k];

@@ -12,19 +12,18 @@ namespace
 // The job's description, by which a second run knows it is there.
 const char *const demoRowWindowsJob = "DETTAGLIO RIGHE - TELAIO SU MISURA";
 
-// The company's first customer, the job's: code and name.
-db::QueryResult demoRowWindowsCustomer(db::Session &clienti)
+// The job's head, by the company's first customer `c` (install::demoJobCustomerRows).
+DemoJobHead rowWindowsHead(const db::QueryResult &c, int year)
 {
-    return clienti.execute(QStringLiteral("SELECT TOP(1) CODICE, NOMINATIVO FROM tbClienti ORDER BY CODICE"));
+    return {QString::fromLatin1(demoRowWindowsJob), QDate(year, 3, 10).toString(QStringLiteral("ddMMyy")),
+            c.rowCount ? c.cells[0] : QVariant(0)};
 }
 
 } // namespace
 
 DemoJobHead demoJobRowWindowsHead(db::Session &clienti, int year)
 {
-    const db::QueryResult c = demoRowWindowsCustomer(clienti);
-    return {QString::fromLatin1(demoRowWindowsJob), QDate(year, 3, 10).toString(QStringLiteral("ddMMyy")),
-            c.rowCount ? c.cells[0] : QVariant(0)};
+    return rowWindowsHead(install::demoJobCustomerRows(clienti, 1), year);
 }
 
 void seedDemoJobRowWindows(const std::function<std::shared_ptr<db::Session>(const QString &)> &open,
@@ -82,9 +81,8 @@ void seedDemoJobRowWindows(const std::function<std::shared_ptr<db::Session>(cons
                               {f.cells[0], f.cells[1], f.cells[2], f.cells[3], order});
     }
 
-    auto clienti = open(company + QStringLiteral("CLIENTI.mdf"));
-    const db::QueryResult c = demoRowWindowsCustomer(*clienti);
-    const DemoJobHead shipped = demoJobRowWindowsHead(*clienti, year);
+    const db::QueryResult c = install::demoJobCustomerRows(*open(company + QStringLiteral("CLIENTI.mdf")), 1);
+    const DemoJobHead shipped = rowWindowsHead(c, year);
     const int number = install::demoFirstCell(*commesse, QStringLiteral("SELECT MAX(NUMERO) FROM ") + heads +
                                                              QStringLiteral(" WHERE NUMERO < 9000"))
                            .toInt() +

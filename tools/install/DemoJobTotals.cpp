@@ -80,24 +80,21 @@ QList<JobTotalsJob> demoJobTotalsList(int year)
     };
 }
 
-// The company's first customer, the jobs' customer: code, name, address, postcode, town,
-// province, VAT number, country, zone.
-db::QueryResult demoJobTotalsCustomer(db::Session &clienti)
+// The heads of the jobs, by the company's first customer `c` (install::demoJobCustomerRows).
+QList<DemoJobHead> totalsHeads(const db::QueryResult &c, int year)
 {
-    return clienti.execute(QStringLiteral("SELECT TOP(1) CODICE, NOMINATIVO, INDIRIZZO, CAP, LOCALITA, PROVINCIA, "
-                                          "PART_IVA, NAZIONE, ZONA FROM tbClienti ORDER BY CODICE"));
+    QList<DemoJobHead> heads;
+    for (const JobTotalsJob &j : demoJobTotalsList(year))
+        heads.append({j.description, QDate(year, 3, 5).toString(QStringLiteral("ddMMyy")),
+                      c.rowCount > 0 ? c.cells[0] : QVariant()});
+    return heads;
 }
 
 } // namespace
 
 QList<DemoJobHead> demoJobTotalsHeads(db::Session &clienti, int year)
 {
-    const db::QueryResult c = demoJobTotalsCustomer(clienti);
-    QList<DemoJobHead> heads;
-    for (const JobTotalsJob &j : demoJobTotalsList(year))
-        heads.append({j.description, QDate(year, 3, 5).toString(QStringLiteral("ddMMyy")),
-                      c.rowCount > 0 ? c.cells[0] : QVariant()});
-    return heads;
+    return totalsHeads(install::demoJobCustomerRows(clienti, 1), year);
 }
 
 void seedDemoJobTotals(const std::function<std::shared_ptr<db::Session>(const QString &)> &open,
@@ -117,9 +114,9 @@ void seedDemoJobTotals(const std::function<std::shared_ptr<db::Session>(const QS
             .toInt() > 0)
         return;
     auto clienti = open(company + QStringLiteral("CLIENTI.mdf"));
-    const db::QueryResult c = demoJobTotalsCustomer(*clienti);
+    const db::QueryResult c = install::demoJobCustomerRows(*clienti, 1);
     const QList<JobTotalsJob> jobs = demoJobTotalsList(year);
-    const QList<DemoJobHead> shipped = demoJobTotalsHeads(*clienti, year);
+    const QList<DemoJobHead> shipped = totalsHeads(c, year);
     const QString delivery = QDate(year, 4, 15).toString(QStringLiteral("ddMMyy"));
 
     int number = install::demoFirstCell(*commesse, QStringLiteral("SELECT MAX(NUMERO) FROM ") + heads +

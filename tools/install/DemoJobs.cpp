@@ -56,9 +56,7 @@ const char *const demoJobDescriptions[] = {
 QList<DemoJobCustomer> demoJobCustomers(db::Session &clienti)
 {
     QList<DemoJobCustomer> customers;
-    const db::QueryResult r =
-        clienti.execute(QStringLiteral("SELECT TOP(6) CODICE, NOMINATIVO, INDIRIZZO, CAP, LOCALITA, PROVINCIA, "
-                                       "PART_IVA, NAZIONE, ZONA FROM tbClienti ORDER BY CODICE"));
+    const db::QueryResult r = install::demoJobCustomerRows(clienti, 6);
     for (int i = 0; i < r.rowCount; ++i)
         customers.append({r.cells[i * 9], r.cells.mid(i * 9 + 1, 8)});
     return customers;
