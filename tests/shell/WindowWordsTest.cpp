@@ -42,6 +42,7 @@
 #include "shell/PrincTesor.h"
 #include "support/LookupChoice.h"
 #include "support/ModalRunner.h"
+#include "support/WindowWords.h"
 #include "treasury/frmTesMov.h"
 
 #include <QAbstractButton>
@@ -65,112 +66,10 @@
 namespace
 {
 
-QString plainText(QString text)
-{
-    return text.remove(u'&').simplified();
-}
-
-// Every text `window` shows: its caption, the texts and tool tips of its visible controls,
-// the captions of boxes that are empty, tab captions, grid and list headers, list entries, and
-// the captions and tips of its tools.
-QStringList shownTexts(QWidget *window)
-{
-    QStringList texts{window->windowTitle()};
-    const auto add = [&texts](const QString &text) {
-        if (!plainText(text).isEmpty())
-            texts << plainText(text);
-    };
-    const auto shown = [window](QWidget *w) { return w == window || w->isVisibleTo(window); };
-    for (QWidget *w : window->findChildren<QWidget *>()) {
-        if (!shown(w))
-            continue;
-        add(w->toolTip());
-        if (auto *label = qobject_cast<QLabel *>(w))
-            add(label->text());
-        else if (auto *button = qobject_cast<QAbstractButton *>(w))
-            add(button->text());
-        else if (auto *frame = qobject_cast<QGroupBox *>(w))
-            add(frame->title());
-        else if (auto *box = qobject_cast<QLineEdit *>(w))
-            add(box->placeholderText());
-        else if (auto *tabs = qobject_cast<QTabWidget *>(w))
-            for (int i = 0; i < tabs->count(); ++i)
-                add(tabs->tabText(i));
-        else if (auto *combo = qobject_cast<QComboBox *>(w))
-            for (int i = 0; i < combo->count(); ++i)
-                add(combo->itemText(i));
-        else if (auto *view = qobject_cast<QTableView *>(w))
-            if (view->model() && !view->horizontalHeader()->isHidden())
-                for (int c = 0; c < view->model()->columnCount(); ++c)
-                    if (!view->isColumnHidden(c))
-                        add(view->model()->headerData(c, Qt::Horizontal).toString());
-    }
-    for (ui::CommandBar *bar : window->findChildren<ui::CommandBar *>()) {
-        if (!shown(bar))
-            continue;
-        for (int b = 0; b < bar->BandCount(); ++b) {
-            if (!bar->Bands(b).Visible())
-                continue;
-            for (ui::Tool *tool : bar->Bands(b).tools()) {
-                if (!tool->Visible())
-                    continue;
-                if (tool->ControlType() != ui::ComboBoxTool) // a list shows its entries, not its caption
-                    add(tool->Caption());
-                add(tool->ToolTipText());
-                for (int i = 0; i < tool->CBListCount(); ++i)
-                    add(tool->CBList(i));
-            }
-        }
-    }
-    return texts;
-}
-
-// Capitalised Italian words of the program's windows that no English window shows (data is
-// written in capitals and stays out of it).
-const QStringList italianWords = {
-    QStringLiteral("Descrizione"), QStringLiteral("Codice"),     QStringLiteral("Cliente"),
-    QStringLiteral("Nominativo"),  QStringLiteral("Indirizzo"),  QStringLiteral("Causale"),
-    QStringLiteral("Stampa"),      QStringLiteral("Uscita"),     QStringLiteral("Messaggio"),
-    QStringLiteral("Simulazione"), QStringLiteral("Aiuto"),      QStringLiteral("Importo"),
-    QStringLiteral("Quantità"),    QStringLiteral("Scadenza"),   QStringLiteral("Conferma"),
-    QStringLiteral("Fattura"),     QStringLiteral("Ricerca"),    QStringLiteral("Elenco"),
-    QStringLiteral("Totale"),      QStringLiteral("Risorsa"),    QStringLiteral("Banca"),
-    QStringLiteral("Prezzo"),      QStringLiteral("Sconto"),     QStringLiteral("Articolo"),
-    QStringLiteral("Aggiorna"),    QStringLiteral("Visualizza"), QStringLiteral("Ordinamento"),
-    QStringLiteral("Commessa"),    QStringLiteral("Movimento"),  QStringLiteral("Seleziona"),
-    QStringLiteral("Anteprima"),   QStringLiteral("Inserisce"),  QStringLiteral("Documento"),
-    QStringLiteral("Spazio"),      QStringLiteral("Inversione"), QStringLiteral("Deposito"),
-    QStringLiteral("Fornitore"),   QStringLiteral("Variante"),   QStringLiteral("Numero"),
-    QStringLiteral("Allarmi"),     QStringLiteral("Priorità"),   QStringLiteral("Consiglio"),
-    QStringLiteral("Centro"),      QStringLiteral("Voce"),       QStringLiteral("Scarica"),
-    QStringLiteral("Crea"),        QStringLiteral("Cancella"),   QStringLiteral("Dettaglio"),
-    QStringLiteral("Solo"),        QStringLiteral("Colli"),      QStringLiteral("Omaggio"),
-    QStringLiteral("Escluso"),     QStringLiteral("Stato"),      QStringLiteral("Riga"),
-    QStringLiteral("Lavorazioni"), QStringLiteral("Anno"),       QStringLiteral("Reparto"),
-    QStringLiteral("Prodotto"),    QStringLiteral("Città"),      QStringLiteral("Testata")};
-
-// The Italian words of `texts` that `italianWords` lists.
-QStringList italianIn(const QStringList &texts)
-{
-    QStringList found;
-    for (const QString &text : texts)
-        for (const QString &word : italianWords)
-            if (text.contains(QRegularExpression(QStringLiteral("\\b") + word + QStringLiteral("\\b"),
-                                                 QRegularExpression::UseUnicodePropertiesOption)))
-                found << text;
-    found.removeDuplicates();
-    return found;
-}
-
-// The entries of `forbidden` that `texts` holds whole.
-QStringList foundIn(const QStringList &texts, const QStringList &forbidden)
-{
-    QStringList found;
-    for (const QString &text : forbidden)
-        if (texts.contains(plainText(text)))
-            found << text;
-    return found;
-}
+using windowwords::foundIn;
+using windowwords::italianIn;
+using windowwords::plainText;
+using windowwords::shownTexts;
 
 class WindowWordsTest : public StartedProgramTest, public ::testing::WithParamInterface<const char *>
 {

@@ -1,0 +1,171 @@
+// Every window in the user's language: on a US installation no window shows an Italian word
+// of the program's own, on an Italian one no English word; a failure names the window and the
+// texts that hold the words.
+
+#include "WindowWordsFixture.h"
+
+#include "core/windows/WorkWindow.h"
+#include "platform/ui/TestPrompt.h"
+#include "platform/widgets/CommandBar.h"
+#include "shell/PrincTesor.h"
+#include "treasury/frmTesImp.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <iostream>
+
+using windowwords::englishIn;
+using windowwords::italianIn;
+using windowwords::plainText;
+
+void PrintTo(const WindowRoute &route, std::ostream *os)
+{
+    *os << route.window;
+}
+
+std::string windowRouteName(const ::testing::TestParamInfo<std::tuple<WindowRoute, const char *>> &info)
+{
+    return std::string(std::get<0>(info.param).window) + "_" + std::get<1>(info.param);
+}
+
+void WindowRouteTest::SetUp()
+{
+    StartedProgramTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    main_ = startAsAdmin(us() ? QStringLiteral("031526") : QStringLiteral("150326"));
+    ASSERT_NE(main_, nullptr);
+}
+
+namespace
+{
+
+// The words of the other language among `texts`: Italian ones on a US installation, English
+// ones on an Italian one.
+QStringList otherLanguageIn(QStringList texts, bool us, const QStringList &asGiven)
+{
+    for (const QString &text : asGiven)
+        texts.removeAll(plainText(text));
+    return us ? italianIn(texts) : englishIn(texts);
+}
+
+// Texts of the main window's windows that their Parts give as they stand in both languages.
+const QStringList mainWindowsAsGiven = {
+    // the tools that run a window's work, and the jobs' line filters and orders
+    QStringLiteral("Run"),     QStringLiteral("Preview"), QStringLiteral("Working"),   QStringLiteral("Order-1"),
+    QStringLiteral("Order-2"), QStringLiteral("Order-3"), QStringLiteral("Back-Order")};
+
+void dumpWords(const QString &window, const QStringList &texts)
+{
+    if (qEnvironmentVariableIsSet("ZAVRO_WORDS_DUMP"))
+        std::cout << window.toStdString() << ": " << texts.join(QStringLiteral(" | ")).toStdString() << "\n";
+}
+
+} // namespace
+
+// A window that another window opens, by its route.
+TEST_P(WindowRouteTest, ShowsTheUsersLanguage)
+{
+    ui::TestPrompt prompt;
+    const WindowRoute &route = std::get<0>(GetParam());
+    const QStringList texts = route.open(*this);
+    dumpWords(QString::fromLatin1(route.window), texts);
+    ASSERT_FALSE(texts.isEmpty()) << route.window << " was not shown; " << prompt.describe().toStdString();
+    EXPECT_EQ(otherLanguageIn(texts, us(), route.asGiven), QStringList())
+        << route.window << " shows: " << texts.join(u'|').toStdString();
+    for (const auto &[it, en] : route.wanted) {
+        const QString text = plainText(QString::fromUtf8(us() ? en : it));
+        EXPECT_TRUE(texts.contains(text))
+            << route.window << ": \"" << text.toStdString() << "\" in " << texts.join(u'|').toStdString();
+    }
+}
+
+namespace
+{
+
+class MainWindowWordsTest : public StartedProgramTest, public ::testing::WithParamInterface<const char *>
+{
+protected:
+    QString installationCountry() const override { return QString::fromLatin1(GetParam()); }
+    bool us() const { return installationCountry() == QLatin1String("US"); }
+};
+
+std::string mainWindowCountry(const ::testing::TestParamInfo<const char *> &info)
+{
+    return info.param;
+}
+
+} // namespace
+
+// The main window's menus and every window its tools open in the client area, on each of
+// their pages.
+TEST_P(MainWindowWordsTest, EveryCommandOfTheMainWindow)
+{
+    ui::TestPrompt prompt;
+    PrincTesor *main = startAsAdmin(us() ? QStringLiteral("031526") : QStringLiteral("150326"));
+    ASSERT_NE(main, nullptr) << prompt.describe().toStdString();
+    main->resize(1280, 800);
+    QCoreApplication::processEvents();
+    QStringList faults;
+    const auto hold = [&](const QString &window, const QStringList &texts) {
+        dumpWords(window, texts);
+        const QStringList found = otherLanguageIn(texts, us(), mainWindowsAsGiven);
+        if (!found.isEmpty())
+            faults << window + QStringLiteral(": ") + found.join(u'|');
+    };
+
+    // the menus: every tool's caption and tip (the status bar shows the installation's data)
+    QStringList menus;
+    for (int b = 0; b < main->ActiveBarPrc->BandCount(); ++b) {
+        ui::Band &band = main->ActiveBarPrc->Bands(b);
+        if (band.Type() == ui::BandType::StatusBar)
+            continue;
+        for (ui::Tool *tool : band.tools()) {
+            if (!tool->Visible())
+                continue;
+            menus << plainText(tool->Caption()) << plainText(tool->ToolTipText());
+        }
+    }
+    menus.removeAll(QString());
+    hold(QStringLiteral("main window"), menus);
+
+    // commands that open no work window: the program's own dialogs, pages and the exit
+    const QStringList noWindow = {QStringLiteral("Uscita"), QStringLiteral("Imposta Stampante"),
+                                  QStringLiteral("Manuale Tesoreria"), QStringLiteral("Manuale Analitica")};
+    // the forecast import's settings, shown modally by "Importa Flussi ...", left at their settings
+    frmTesImp::setModalRunner([&](frmTesImp &w) {
+        hold(w.objectName(), WindowRouteTest::textsOfEveryPage(&w));
+        w.Uscita();
+    });
+    int windows = 0;
+    for (int b = 0; b < main->ActiveBarPrc->BandCount(); ++b) {
+        ui::Band &band = main->ActiveBarPrc->Bands(b);
+        if (band.Type() != ui::BandType::Popup)
+            continue;
+        for (int t = 0; t < band.ToolCount(); ++t) {
+            ui::Tool &tool = band.Tools(t);
+            const QString name = tool.Name();
+            if (tool.ControlType() != ui::ButtonTool || noWindow.contains(name) ||
+                name.startsWith(QLatin1String("Zavro")) || name.startsWith(QLatin1String("Info")) || !tool.Enabled())
+                continue;
+            main->ActiveBarPrc->click(band.Name(), name);
+            QCoreApplication::processEvents();
+            for (QMdiSubWindow *sub : main->mdiArea()->subWindowList()) {
+                auto *w = qobject_cast<WorkWindow *>(sub->widget());
+                if (!w || w->unloaded() || w->objectName() == QLatin1String("frmTasks"))
+                    continue;
+                ++windows;
+                hold(w->objectName() + QStringLiteral(" (") + name + u')', WindowRouteTest::textsOfEveryPage(w));
+                w->Uscita();
+                QCoreApplication::processEvents();
+            }
+        }
+    }
+    frmTesImp::setModalRunner({});
+    EXPECT_GT(windows, 20);
+    faults.removeDuplicates();
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Countries, MainWindowWordsTest, ::testing::Values("IT", "US"), mainWindowCountry);
