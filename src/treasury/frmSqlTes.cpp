@@ -45,15 +45,33 @@ bool sqlTesOnRow(const db::RecordsetPtr &rs)
     return rs && rs->State() == db::adStateOpen && rs->hasCurrentRecord();
 }
 
-// A frame of three exclusive options.
-QGroupBox *sqlTesFrame(const QString &caption, QRadioButton *&a, const char *aText, QRadioButton *&b, const char *bText,
-                       QRadioButton *&c)
+// An option button named as the dialog's member that holds it.
+QRadioButton *sqlTesOption(const char *name, const char *caption)
+{
+    auto *option = new QRadioButton(QString::fromUtf8(caption));
+    option->setObjectName(QString::fromLatin1(name));
+    return option;
+}
+
+// The label of a box, named "Label" + the box's name.
+QLabel *sqlTesLabel(const QString &caption, const QWidget *box)
+{
+    auto *label = new QLabel(caption);
+    label->setObjectName(QStringLiteral("Label") + box->objectName());
+    return label;
+}
+
+// A frame of three exclusive options, the last one "Tutti"; the options are named by
+// `names` (the dialog's members).
+QGroupBox *sqlTesFrame(const char *name, const QString &caption, const char *const (&names)[3], QRadioButton *&a,
+                       const char *aText, QRadioButton *&b, const char *bText, QRadioButton *&c)
 {
     auto *frame = new QGroupBox(caption);
+    frame->setObjectName(QString::fromLatin1(name));
     auto *row = new QHBoxLayout(frame);
-    a = new QRadioButton(QString::fromUtf8(aText));
-    b = new QRadioButton(QString::fromUtf8(bText));
-    c = new QRadioButton(QStringLiteral("Tutti"));
+    a = sqlTesOption(names[0], aText);
+    b = sqlTesOption(names[1], bText);
+    c = sqlTesOption(names[2], "Tutti");
     auto *group = new QButtonGroup(frame);
     for (QRadioButton *o : {a, b, c}) {
         group->addButton(o);
@@ -101,6 +119,7 @@ frmSqlTes::frmSqlTes(QWidget *parent) : QDialog(parent)
         return c;
     };
     auto *saved = new QGroupBox(QStringLiteral(" Ricerche memorizzate "));
+    saved->setObjectName(QStringLiteral("FrameRicerche"));
     auto *savedRow = new QHBoxLayout(saved);
     DBCombo1 = combo("DBCombo1", DatSeek, "RICERCA");
     Text2 = new QLineEdit;
@@ -114,46 +133,49 @@ frmSqlTes::frmSqlTes(QWidget *parent) : QDialog(parent)
     DBCombo3 = combo("DBCombo3", DatRis, "NOMINATIVO");
     DBCombo2 = combo("DBCombo2", DatCau, "CAUSALE");
     DBCombo4 = combo("DBCombo4", DatCla, "CLASSIF");
-    form->addRow(QStringLiteral("Risorsa"), DBCombo3);
-    form->addRow(QStringLiteral("Causale"), DBCombo2);
-    form->addRow(QStringLiteral("Classificaz."), DBCombo4);
+    form->addRow(sqlTesLabel(QStringLiteral("Risorsa"), DBCombo3), DBCombo3);
+    form->addRow(sqlTesLabel(QStringLiteral("Causale"), DBCombo2), DBCombo2);
+    form->addRow(sqlTesLabel(QStringLiteral("Classificaz."), DBCombo4), DBCombo4);
     auto *subject = new QHBoxLayout;
     Text1 = new QLineEdit;
     Text1->setObjectName(QStringLiteral("Text1"));
     Command6 = new QPushButton(QStringLiteral("..."));
     Command6->setObjectName(QStringLiteral("Command6"));
-    OptCliente = new QRadioButton(QStringLiteral("Cliente"));
-    OptFornitore = new QRadioButton(QStringLiteral("Fornitore"));
+    OptCliente = sqlTesOption("OptCliente", "Cliente");
+    OptFornitore = sqlTesOption("OptFornitore", "Fornitore");
     auto *parties = new QButtonGroup(this);
     parties->addButton(OptCliente);
     parties->addButton(OptFornitore);
     OptCliente->setChecked(true);
     for (QWidget *w : std::initializer_list<QWidget *>{Text1, Command6, OptCliente, OptFornitore})
         subject->addWidget(w);
-    form->addRow(QStringLiteral("Soggetto"), subject);
+    form->addRow(sqlTesLabel(QStringLiteral("Soggetto"), Text1), subject);
     Check1 = new QCheckBox(QStringLiteral("Controllo"));
     Check1->setObjectName(QStringLiteral("Check1"));
     Check1->setToolTip(QStringLiteral("Movimenti \"spuntati\" con l'estratto conto bancario"));
     form->addRow(QString(), Check1);
     layout->addLayout(form);
 
-    layout->addWidget(
-        sqlTesFrame(QStringLiteral(" Operazione "), OptEntrate, "Entrate", OptUscite, "Uscite", OptOpTutti));
-    layout->addWidget(sqlTesFrame(QStringLiteral(" Tipo Movimento "), OptSaldati, "Saldati", OptNonSaldati,
+    layout->addWidget(sqlTesFrame("FrameOperazione", QStringLiteral(" Operazione "),
+                                  {"OptEntrate", "OptUscite", "OptOpTutti"}, OptEntrate, "Entrate", OptUscite, "Uscite",
+                                  OptOpTutti));
+    layout->addWidget(sqlTesFrame("FrameTipoMovimento", QStringLiteral(" Tipo Movimento "),
+                                  {"OptSaldati", "OptNonSaldati", "OptTipoTutti"}, OptSaldati, "Saldati", OptNonSaldati,
                                   "Non Saldati", OptTipoTutti));
-    layout->addWidget(sqlTesFrame(QStringLiteral(" Prorogabilità "), OptProrogabile, "Prorogabile", OptNonProrogabile,
-                                  "Non Prorogabile", OptProrTutti));
-    OptSaldati->parentWidget()->setObjectName(QStringLiteral("FrameTipoMovimento"));
+    layout->addWidget(sqlTesFrame("FrameProrogabilita", QStringLiteral(" Prorogabilità "),
+                                  {"OptProrogabile", "OptNonProrogabile", "OptProrTutti"}, OptProrogabile,
+                                  "Prorogabile", OptNonProrogabile, "Non Prorogabile", OptProrTutti));
 
     auto *dates = new QGroupBox(QStringLiteral(" Intervallo date "));
+    dates->setObjectName(QStringLiteral("FrameDate"));
     auto *datesRow = new QHBoxLayout(dates);
     MaskEdBox1 = new ui::MaskEdBox;
     MaskEdBox1->setObjectName(QStringLiteral("MaskEdBox1"));
     MaskEdBox2 = new ui::MaskEdBox;
     MaskEdBox2->setObjectName(QStringLiteral("MaskEdBox2"));
     MaskEdBox2->setToolTipText(QStringLiteral("Data di valuta"));
-    OptValuta = new QRadioButton(QStringLiteral("Valuta"));
-    OptScadenza = new QRadioButton(QStringLiteral("Scadenza"));
+    OptValuta = sqlTesOption("OptValuta", "Valuta");
+    OptScadenza = sqlTesOption("OptScadenza", "Scadenza");
     auto *dateKinds = new QButtonGroup(dates);
     dateKinds->addButton(OptValuta);
     dateKinds->addButton(OptScadenza);
@@ -164,9 +186,11 @@ frmSqlTes::frmSqlTes(QWidget *parent) : QDialog(parent)
     auto *amount = new QFormLayout;
     MaskEdBox9 = new ui::MaskEdBox;
     MaskEdBox9->setObjectName(QStringLiteral("MaskEdBox9"));
-    amount->addRow(QStringLiteral("per Importo"), MaskEdBox9);
+    amount->addRow(sqlTesLabel(QStringLiteral("per Importo"), MaskEdBox9), MaskEdBox9);
     layout->addLayout(amount);
-    layout->addWidget(new QLabel(QStringLiteral("Condizioni filtro:")));
+    auto *conditions = new QLabel(QStringLiteral("Condizioni filtro:"));
+    conditions->setObjectName(QStringLiteral("LabelFiltro"));
+    layout->addWidget(conditions);
 
     connect(ActiveBar21, &ui::CommandBar::ToolClick, this, &frmSqlTes::ActiveBar21_ToolClick);
     connect(DBCombo1, &ui::DataCombo::Click, this, &frmSqlTes::DBCombo1_Click);

@@ -31,12 +31,14 @@ frmTesAnP::frmTesAnP(QWidget *parent)
     Option4->setChecked(true);
     Text2 = addControl<QLineEdit>(QStringLiteral("Text2"));
     Text2->setReadOnly(true);
-    Text2->setToolTip(QStringLiteral("Classificazione"));
+    // the filter boxes' tips come from the catalogue: the window's translation gives a box its
+    // text, never its tip
+    Text2->setToolTip(DizionMsg(12102));
     Command4 = addControl<QPushButton>(QStringLiteral("Command4"));
     Command4->setToolTip(QStringLiteral("Selezionare la Classificazione"));
     Text1 = addControl<QLineEdit>(QStringLiteral("Text1"));
     Text1->setReadOnly(true);
-    Text1->setToolTip(QStringLiteral("Soggetto"));
+    Text1->setToolTip(DizionMsg(12100));
     Command6 = addControl<QPushButton>(QStringLiteral("Command6"));
     Command6->setToolTip(QStringLiteral("Selezionare il Soggetto (Cliente o Fornitore)"));
     for (QPushButton *b : {Command6, Command4})

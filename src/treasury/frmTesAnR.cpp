@@ -31,13 +31,15 @@ frmTesAnR::frmTesAnR(QWidget *parent)
                             {QStringLiteral("MEDIA"), QStringLiteral("Media"), QStringLiteral("#,###.#0")}},
           {QStringLiteral("Uscita"), QStringLiteral("Elabora"), QStringLiteral("Stampa"), QStringLiteral("BI")}, parent)
 {
-    Text1 = readOnlyBox(addControl<QLineEdit>(QStringLiteral("Text1")), QStringLiteral("Soggetto"));
+    // the filter boxes' tips come from the catalogue: the window's translation gives a box its
+    // text, never its tip
+    Text1 = readOnlyBox(addControl<QLineEdit>(QStringLiteral("Text1")), DizionMsg(12100));
     Command6 = addControl<QPushButton>(QStringLiteral("Command6"));
     Command6->setToolTip(QStringLiteral("Selezionare il Soggetto (Cliente o Fornitore)"));
-    Text3 = readOnlyBox(addControl<QLineEdit>(QStringLiteral("Text3")), QStringLiteral("Causale"));
+    Text3 = readOnlyBox(addControl<QLineEdit>(QStringLiteral("Text3")), DizionMsg(12101));
     Command5 = addControl<QPushButton>(QStringLiteral("Command5"));
     Command5->setToolTip(QStringLiteral("Selezionare la Causale Tesoreria"));
-    Text7 = readOnlyBox(addControl<QLineEdit>(QStringLiteral("Text7")), QStringLiteral("Classificazione"));
+    Text7 = readOnlyBox(addControl<QLineEdit>(QStringLiteral("Text7")), DizionMsg(12102));
     Command4 = addControl<QPushButton>(QStringLiteral("Command4"));
     Command4->setToolTip(QStringLiteral("Selezionare la Classificazione"));
     for (QPushButton *b : {Command6, Command5, Command4})

@@ -161,6 +161,7 @@ void SettaAnticipi(frmTesAnt &window, const db::RecordsetPtr &movement, const db
         grid.Columns(2).setNumberFormat(QStringLiteral("#,###.#0"));
         grid.Columns(3).setWidth(4950);
         DizionForm(0, window.objectName(), &window);
+        DizionForm(0, window.objectName(), &window, QStringLiteral("01178"));
         grid.setAllowUpdate(editable);
         // the four columns alone: any further field of the table stays out of sight
         grid.setHoldLayout(true);

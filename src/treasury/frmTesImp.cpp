@@ -140,6 +140,8 @@ frmTesImp::frmTesImp(QWidget *parent) : QDialog(parent)
     int line = 0;
     for (const SettingRow &row : settingRows) {
         auto *label = new QLabel(QString::fromUtf8(row.caption), settings);
+        // named after the source's causal box, whose row it heads
+        label->setObjectName(QStringLiteral("LabelMaskEdBox") + QString::number(row.causalBox));
         grid->addWidget(label, line, 0);
         const std::pair<const char *, int> fields[] = {{row.causal, row.causalBox},
                                                        {row.classification, row.causalBox + 1}};

@@ -95,6 +95,26 @@ frmTesMov::frmTesMov(QWidget *parent)
                               QStringLiteral("ISS"), QStringLiteral("ISB"), QStringLiteral("Tesoreria"),
                               QStringLiteral("BI"), QStringLiteral("Stampa"), QStringLiteral("Uscita")});
     ui::Band &band = ActiveBar21->Bands(QStringLiteral("Principale"));
+    // the captions and tips of the design (the list filters' three tools show short words)
+    const struct {
+        const char *tool, *caption, *tip;
+    } designTexts[] = {{"Crea", nullptr, "Crea"},
+                       {"Cancella", nullptr, "Cancella"},
+                       {"Importa Flussi", nullptr, "Importa Flussi Previsionali"},
+                       {"Dati Cont.", nullptr, "Dati contabili"},
+                       {"Ricerca", nullptr, "Condizioni di Ricerca"},
+                       {"ISA", "All", "Visualizza tutti i movimenti"},
+                       {"ISS", "Mov.", "Visualizza solo i movimenti saldati"},
+                       {"ISB", "Budget", "Visualizza solo i movimenti non saldati (budget)"},
+                       {"Tesoreria", nullptr, "Dettaglio Anticipi"},
+                       {"BI", nullptr, "Business Intelligence"},
+                       {"Stampa", nullptr, "Stampa"}};
+    for (const auto &t : designTexts) {
+        ui::Tool &tool = band.Tools(QString::fromUtf8(t.tool));
+        if (t.caption)
+            tool.setCaption(QString::fromUtf8(t.caption));
+        tool.setToolTipText(QString::fromUtf8(t.tip));
+    }
     band.Tools(QStringLiteral("ISA")).setChecked(true);
     SSTab1 = addTabs(QStringLiteral("SSTab1"), {QStringLiteral("Elenco"), QStringLiteral("Scheda")});
     setPage(SSTab1, 0);
@@ -591,18 +611,23 @@ void frmTesMov::CreaMovTes()
 QStringList frmTesMov::missingFields() const
 {
     const db::RecordsetPtr rs = DatMov->Recordset();
+    // each field by the text the card shows for it, in the user's language
+    const auto labelOf = [this](const char *box) {
+        const QLabel *label = findChild<QLabel *>(QStringLiteral("Label") + QString::fromLatin1(box));
+        return label ? label->text().trimmed() : QString();
+    };
     QStringList missing;
     if (isBlank(rs->value(QStringLiteral("DATA"))))
-        missing << QStringLiteral("Data");
+        missing << labelOf("MaskEdBox2");
     if (isBlank(rs->value(QStringLiteral("DATAV"))))
-        missing << QStringLiteral("Valuta");
+        missing << labelOf("MaskEdBox1");
     if (isBlank(rs->value(QStringLiteral("BANCA"))))
-        missing << QStringLiteral("Risorsa");
+        missing << labelOf("Text4");
     if (!isSet(rs->value(QStringLiteral("NUMCAUS"))))
-        missing << QStringLiteral("Causale");
+        missing << labelOf("Text2");
     const bool receipt = rs->value(QStringLiteral("DAREAVERE")).toString() == QLatin1String("E");
     if (!isSet(rs->value(receipt ? QStringLiteral("ENTRATA") : QStringLiteral("USCITA"))))
-        missing << QStringLiteral("Importo in valuta");
+        missing << MaskEdBox3->toolTip().trimmed(); // the amount in the movement's currency
     return missing;
 }
 

@@ -696,6 +696,16 @@ TEST_P(CountryInstallationTest, TheMainRoadSpeaksTheLanguageOfItsUsers)
     EXPECT_EQ(w->Combo2->itemText(0), text("... per Data Valuta", "... by value date"));
     EXPECT_EQ(w->ActiveBar21->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Crea")).Caption(),
               text("Crea", "New"));
+    // a new movement left without its required fields names them as its card does; No drops it
+    w->CreaMovTes();
+    prompt.answer(ui::vbNo);
+    w->SSTab1->setCurrentIndex(0);
+    ASSERT_FALSE(prompt.texts().isEmpty());
+    EXPECT_EQ(prompt.texts().last(),
+              DizionMsg(9740) + QStringLiteral("\r\n\r\n[") +
+                  text("Risorsa, Causale, Importo in valuta", "Resource, Transaction type, Amount in currency") + u']');
+    EXPECT_EQ(w->SSTab1->currentIndex(), 0);
+    prompt.clear();
 
     // the analyses and their chart
     int charts = 0;

@@ -171,7 +171,9 @@ inline const QStringList &italianWords()
                                       QStringLiteral("Punti"),        QStringLiteral("Ricarico"),
                                       QStringLiteral("Evasione"),     QStringLiteral("Evaso"),
                                       QStringLiteral("Chiusa"),       QStringLiteral("Aperta"),
-                                      QStringLiteral("Inizio"),       QStringLiteral("Fine")};
+                                      QStringLiteral("Inizio"),       QStringLiteral("Fine"),
+                                      QStringLiteral("Soggetto"),     QStringLiteral("Entrate"),
+                                      QStringLiteral("Uscite")};
     return words;
 }
 
