@@ -18,6 +18,7 @@
 #include "treasury/frmTesGr1.h"
 #include "treasury/frmTesImp.h"
 #include "treasury/frmTesMov.h"
+#include "treasury/frmTesMovC.h"
 
 #include <QPushButton>
 #include <QTabWidget>
@@ -132,6 +133,23 @@ const std::vector<WindowRoute> treasuryRoutes = {
          return texts;
      },
      {{"Classificazioni", "Classifications"}, {"Classificazione", "Classification"}}},
+    // the classification picker of a new contract, which has no causal yet: every
+    // classification is offered; left by "Uscita"
+    {"frmSeekXXX_AllClassifications",
+     [](WindowRouteTest &t) {
+         QStringList texts;
+         auto *contracts = t.open<frmTesMovC>(QStringLiteral("Movimenti Bancari"), QStringLiteral("Contratti"));
+         if (!contracts)
+             return texts;
+         contracts->ActiveBar21->click(QStringLiteral("Principale"), QStringLiteral("Crea"));
+         ModalRunner<frmSeekXXX> runner([&](frmSeekXXX &lookup) {
+             texts = WindowRouteTest::textsOfEveryPage(&lookup);
+             lookup.UscitaXXX();
+         });
+         contracts->Command3->click();
+         return texts;
+     },
+     {{"Classificazioni", "Classifications"}, {"Classificazione", "Classification"}, {"Note", "Notes"}}},
     // the availability chart ("Statistica" once the analysis has run)
     {"frmTesGr1",
      [](WindowRouteTest &t) {
