@@ -9,6 +9,7 @@
 #include "core/RoutineBoundary.h"
 #include "core/TextRoutines.h"
 #include "core/windows/BoundData.h"
+#include "core/windows/FieldChecks.h"
 #include "core/windows/NotAvailable.h"
 #include "core/windows/TabGuard.h"
 #include "core/windows/ToolbarPictures.h"
@@ -278,6 +279,10 @@ frmCoCaus::frmCoCaus(QWidget *parent)
     } catch (const std::exception &) {
         // pictures are a nicety: the tools work without them
     }
+    // the window's texts in the user's language; the description search box tells what the
+    // number search box tells
+    DizionForm(3, objectName(), this);
+    InsTextTTT(MaskEdBox11->ToolTipText(), MaskEdBox1);
     setDetailTools(false);
 }
 

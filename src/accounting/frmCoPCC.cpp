@@ -53,6 +53,12 @@ constexpr int msgGroupLevel = 9960;
 // The decimals of a split percentage ("##.#0").
 constexpr int percentDecimals = 2;
 constexpr int splitTab = 2;
+// The captions of the prints offered by "Stampa".
+constexpr int msgListPrint = 12150;
+constexpr int msgClassificationPrint = 12151;
+constexpr int msgBalanceSheetItems = 12152;
+constexpr int msgAnalyticSplit = 12153;
+constexpr int msgTreasuryResources = 12154;
 
 void inform(int message)
 {
@@ -581,9 +587,11 @@ void frmCoPCC::StampaPConti()
     atRoutineBoundary(QStringLiteral("Sect. StampaPConti()"), [&] {
         choice->setTag(family);
         choice->setWindowTitle(DizionMsg(1259));
-        choice->Opt2->setText(QStringLiteral("Stampa Classificazioni"));
-        choice->Opt3->setText(QStringLiteral("Voci di Bilancio"));
-        choice->Opt4->setText(split ? QStringLiteral("Ripartizione Analitica") : QStringLiteral("Risorse Tesoreria"));
+        // the prints of the chart, in the user's language
+        choice->Opt1->setText(DizionMsg(msgListPrint));
+        choice->Opt2->setText(DizionMsg(msgClassificationPrint));
+        choice->Opt3->setText(DizionMsg(msgBalanceSheetItems));
+        choice->Opt4->setText(DizionMsg(split ? msgAnalyticSplit : msgTreasuryResources));
         choice->Opt5->setText(QStringLiteral("....."));
         choice->Opt6->setText(QStringLiteral("....."));
         choice->Opt2->setEnabled(true);

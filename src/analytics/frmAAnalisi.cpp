@@ -122,8 +122,12 @@ frmAAnalisi::frmAAnalisi(QWidget *parent) : WorkWindow(QStringLiteral("frmAAnali
     MaskEdBox2 = inFrame<ui::MaskEdBox>(Frame5, QStringLiteral("MaskEdBox2"));
     MaskEdBox2->setMask(QStringLiteral("######"));
 
-    // The sort orders come from the vocabulary (category 200), in the user's language.
-    atRoutineBoundary(QStringLiteral("Sect. Form_Initialize()"), [&] { DizionCmbBx(200, 1, Combo2, -1); });
+    // The window's texts, then the sort orders from the vocabulary (category 200), in the
+    // user's language.
+    atRoutineBoundary(QStringLiteral("Sect. Form_Initialize()"), [&] {
+        DizionForm(3, objectName(), this);
+        DizionCmbBx(200, 1, Combo2, -1);
+    });
 
     connect(Combo1, qOverload<int>(&QComboBox::activated), this, [this](int) { Combo1_Click(); });
     connect(Command1, &QPushButton::clicked, this, &frmAAnalisi::Command1_Click);
