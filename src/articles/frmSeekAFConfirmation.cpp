@@ -2,6 +2,7 @@
 #include "articles/engine/PickerOpening.h"
 
 #include "articles/PickerNumbers.h"
+#include "articles/engine/PriceListLabel.h"
 #include "articles/engine/SupplierPrices.h"
 #include "articles/frmSeekA.h"
 #include "articles/frmSeekAF.h"
@@ -47,7 +48,7 @@ QString callerKey(const QString &code)
 
 void setListLabel(frmSeekA &picker, int level)
 {
-    picker.Label2->setText(QStringLiteral("(") + QString::number(level) + QString::fromUtf8("°) ") + DizionMsg(1114));
+    picker.Label2->setText(priceListLabel(level, DizionMsg(1114)));
 }
 
 // The picker's row: the break's price and discounts, the supplier, its code and notes.

@@ -3,6 +3,7 @@
 // another article, the choice of the price list shown, and the toolbar's tools.
 #include "articles/engine/PickerOpening.h"
 #include "articles/engine/PriceListColumns.h"
+#include "articles/engine/PriceListLabel.h"
 #include "articles/engine/VariantSearch.h"
 #include "articles/engine/Warehouses.h"
 #include "articles/frmPrdUV.h"
@@ -268,14 +269,13 @@ void frmSeekA::Combo2_Click()
 {
     atRoutineBoundary(QStringLiteral("Sect. Combo2_Click()"), [&] {
         const QString chosen = Combo2->currentText().trimmed();
-        const int shown = int(vb::Val(Label2->text().mid(1, 2)));
+        const int shown = priceListOfLabel(Label2->text());
         const int list = priceListNumber(chosen);
         if (vrf->text().trimmed() == QLatin1String("9") || list == 0)
             return;
-        if (chosen == QLatin1String("0") ? Label2->text().startsWith(QLatin1String("(10")) : list == shown)
+        if (list == shown)
             return;
-        Label2->setText(QStringLiteral("(") + QString::number(list) + QString::fromUtf8("°) ") +
-                        DizionMsg(RicarScon ? 1114 : 1116));
+        Label2->setText(priceListLabel(list, DizionMsg(RicarScon ? 1114 : 1116)));
         const db::RecordsetPtr article = DatSeekA->Recordset();
         const bool purchase = vrf5->text().trimmed() == QLatin1String("C");
         const PriceListColumns columns = priceListColumns(list, RicarScon, purchase);

@@ -1,6 +1,7 @@
 #include "articles/frmSeekAPurchasePricing.h"
 
 #include "articles/PickerNumbers.h"
+#include "articles/engine/PriceListLabel.h"
 #include "articles/engine/PurchaseBreaks.h"
 #include "articles/frmSeekA.h"
 #include "articles/frmSeekAF.h"
@@ -58,7 +59,7 @@ void applyBreak(frmSeekA &picker, db::Recordset &prices, int level)
 
 void setListLabel(frmSeekA &picker, int level)
 {
-    picker.Label2->setText(QStringLiteral("(") + QString::number(level) + QString::fromUtf8("°) ") + DizionMsg(1114));
+    picker.Label2->setText(priceListLabel(level, DizionMsg(1114)));
 }
 
 // "Elenco Fornitori" on the suppliers found, read-only, for the user's choice.

@@ -5,6 +5,7 @@
 // (articles/engine/SalePricing); then the row totals are computed.
 #include "articles/engine/ArticleFactors.h"
 #include "articles/engine/PriceListColumns.h"
+#include "articles/engine/PriceListLabel.h"
 #include "articles/engine/QuantityChecks.h"
 #include "articles/engine/SalePricing.h"
 #include "articles/frmSeekA.h"
@@ -221,9 +222,7 @@ void frmSeekA::PrezScar(const db::RecordsetPtr &header, const db::RecordsetPtr &
                              ? 0
                              : currentOptionalField(header, QStringLiteral("CODICE_MRC")).toDouble();
     const QDate documentDate = quantityStoredDate(currentOptionalField(header, QStringLiteral("DATA")));
-    const auto setLabel = [&](int list, int text) {
-        Label2->setText(QStringLiteral("(") + QString::number(list) + QString::fromUtf8("°) ") + DizionMsg(text));
-    };
+    const auto setLabel = [&](int list, int text) { Label2->setText(priceListLabel(list, DizionMsg(text))); };
     // the customer's own price list
     if (code != QLatin1String("0") && code != QLatin1String("9") && code != QLatin1String("60") &&
         code != QLatin1String("00") && customer != 0) {

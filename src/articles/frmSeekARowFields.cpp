@@ -70,6 +70,18 @@ QString rowText(double value)
     return vb::CStr(value, rowLocale());
 }
 
+// An amount as the price box `box` shows amounts: its pattern, with the configured decimals
+// ("0.60", "24,30"), unless the pattern shows fewer decimals than the amount has.
+QString amountText(double value, const ui::MaskEdBox *box)
+{
+    if (!box->Format().isEmpty()) {
+        const QString shown = ui::displayText(value, box->Format());
+        if (rowNumber(shown) == value)
+            return shown;
+    }
+    return rowText(value);
+}
+
 bool rowBlank(const QString &text)
 {
     return text.trimmed().isEmpty();
@@ -437,12 +449,14 @@ void frmSeekA::CalcTot()
         MaskEdBox14->setText(rowText(price));
         if (!ownCurrency)
             PrezScar2(DatSeekA->Recordset(), MaskEdBox14, -1);
-        Text2->setText(rowText(totals.total));
+        // the row's totals as its prices show amounts
+        Text2->setText(amountText(totals.total, MaskEdBox5));
         // the VAT-inclusive total as the document's line has it: the VAT added to the row's
         // total and rounded once, not the rounded VAT-inclusive price times the quantity
         const std::optional<double> rate = ownCurrency ? std::nullopt : saleVatRate(DatSeekA->Recordset());
-        Text3->setText(rowText(rate ? CalcTotIvato(0, totals.total, *rate, decimals)
-                                    : ArrotDec(rowNumber(MaskEdBox14) * quantity, decimals)));
+        Text3->setText(amountText(rate ? CalcTotIvato(0, totals.total, *rate, decimals)
+                                       : ArrotDec(rowNumber(MaskEdBox14) * quantity, decimals),
+                                  MaskEdBox14));
         if (MaskEdBox18->isVisible())
             MaskEdBox18->setText(rowText(markupOverPurchase(price, rowNumber(Text5->text()), decimals)));
         // the prices as their boxes show amounts, with the configured decimals ("165,00"),

@@ -1,6 +1,7 @@
 // The picker's row after its quantity was checked: the free stock of the chosen variant, the
 // units the row may be expressed in, the price lists offered, the VAT rate, the discount and
 // factor boxes and the dimension calculation.
+#include "articles/engine/PriceListLabel.h"
 #include "articles/engine/StockLoad.h"
 #include "articles/frmSeekA.h"
 #include "core/DataAccess.h"
@@ -100,9 +101,9 @@ void frmSeekA::setRowVat(const db::RecordsetPtr &header, const db::RecordsetPtr 
     MaskEdBox8->clear();
     if (!currentOptionalField(article, QStringLiteral("CODICE_IV") + suffix).isNull())
         MaskEdBox8->setText(setupText(currentOptionalField(article, QStringLiteral("PERC_IV") + suffix).toDouble()));
-    // the list in force, as "(n°) …" shows it
+    // the list in force, as the price label names it
     const QString code = vrf->text().trimmed();
-    int position = Label2->text().mid(1, 2).remove(u'°').trimmed().toInt() - 1;
+    int position = priceListOfLabel(Label2->text()) - 1;
     if (position < 0 || code == QLatin1String("9"))
         position = 0;
     Combo2->setCurrentIndex(std::min(position, Combo2->count() - 1));

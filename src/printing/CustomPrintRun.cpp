@@ -2,9 +2,11 @@
 
 #include "core/GlobalPrintLists.h"
 #include "platform/db/Connection.h"
+#include "platform/db/HostPaths.h"
 #include "platform/report/ReportFormula.h"
 
 #include <QDate>
+#include <QFileInfo>
 
 namespace
 {
@@ -73,7 +75,7 @@ QString offsetYear(const QString &workingYear, int offset)
 
 } // namespace
 
-QString customPrintReportPath(const QString &fileRpt, const QString &sharedFolder)
+QString customPrintReportPath(const QString &fileRpt, const QString &sharedFolder, const QString &reportsFolder)
 {
     QString path = fileRpt.trimmed();
     if (path.isEmpty() || !path.endsWith(QLatin1String(".rpt"), Qt::CaseInsensitive))
@@ -89,12 +91,24 @@ QString customPrintReportPath(const QString &fileRpt, const QString &sharedFolde
             path = path.mid(1);
         path = sharedFolder + path;
     }
+    // a report of the standard reports folder is read from the user's reports folder, as the
+    // standard prints are (STAMPE-US for a US user); one the user's folder lacks (an office's
+    // own report kept in STAMPE alone) is read where the definition names it
+    const QString standardFolder = sharedFolder + QStringLiteral("STAMPE\\");
+    QString inStandard = path;
+    inStandard.replace(u'/', u'\\');
+    if (!reportsFolder.isEmpty() && reportsFolder.compare(standardFolder, Qt::CaseInsensitive) != 0 &&
+        inStandard.startsWith(standardFolder, Qt::CaseInsensitive)) {
+        const QString own = reportsFolder + inStandard.mid(standardFolder.size());
+        if (QFileInfo::exists(db::hostPath(own)))
+            return own;
+    }
     return path;
 }
 
 CustomPrintLists EsecStpPrs(const CustomPrintDefinition &definition, const QList<CustomPrintCondition> &conditions,
                             const CustomPrintCaller &caller, const QString &workingYear, const QString &yearOverride,
-                            const QString &sharedFolder, const QString &selection)
+                            const QString &sharedFolder, const QString &reportsFolder, const QString &selection)
 {
     CustomPrintLists out;
     out.selection = selection;
@@ -106,7 +120,7 @@ CustomPrintLists EsecStpPrs(const CustomPrintDefinition &definition, const QList
         out.refusal = 512;
         return out;
     }
-    out.reportPath = customPrintReportPath(definition.fileRpt, sharedFolder);
+    out.reportPath = customPrintReportPath(definition.fileRpt, sharedFolder, reportsFolder);
     if (out.reportPath.isEmpty()) {
         out.refusal = 512;
         return out;

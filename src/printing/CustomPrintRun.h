@@ -66,15 +66,19 @@ struct CustomPrintLists {
 
 // The run of one definition. `selection` is what the caller passes in (a party clause
 // replaces it); `workingYear` is `AnnoTab`; `yearOverride` a two-digit year that replaces
-// the year entries, or empty; `sharedFolder` is `CartellaCondivisa`.
+// the year entries, or empty; `sharedFolder` is `CartellaCondivisa`, `reportsFolder` the
+// user's reports folder `CartellaStampe`.
 CustomPrintLists EsecStpPrs(const CustomPrintDefinition &definition, const QList<CustomPrintCondition> &conditions,
                             const CustomPrintCaller &caller, const QString &workingYear, const QString &yearOverride,
-                            const QString &sharedFolder, const QString &selection = {});
+                            const QString &sharedFolder, const QString &reportsFolder, const QString &selection = {});
 
 // The report file of a `FILERPT`: a path with a drive is kept, otherwise it lies under the
-// shared folder. Empty when the text names no report file (a program, a file of another
-// kind, a path leaving the shared folder).
-QString customPrintReportPath(const QString &fileRpt, const QString &sharedFolder);
+// shared folder. A report of the shared folder's standard reports folder ("STAMPE\...", as
+// the shipped definitions name theirs) is read from the user's reports folder when that
+// folder holds it, as the standard prints are: a US user prints the English copy of
+// STAMPE-US. Empty when the text names no report file (a program, a file of another kind, a
+// path leaving the shared folder).
+QString customPrintReportPath(const QString &fileRpt, const QString &sharedFolder, const QString &reportsFolder);
 
 // The definition of the recordset's current row, and its conditions in `SQZ` order read on
 // the connection of `XIMPOSTAZ` given.

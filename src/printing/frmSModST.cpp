@@ -22,6 +22,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -32,6 +34,24 @@
 
 namespace
 {
+
+// The picture of the orientation beside its options: a sheet standing (portrait) or lying
+// (landscape), with a few lines of print on it. A picture, not a character: no text of the
+// window stands for it.
+QPixmap orientationPicture(bool portrait)
+{
+    const QSize sheet = portrait ? QSize(18, 24) : QSize(24, 18);
+    QPixmap picture(sheet.width() + 2, sheet.height() + 2);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(Qt::white);
+    painter.drawRect(QRect(QPoint(0, 0), sheet));
+    painter.setPen(QPen(Qt::gray, 1));
+    for (int y = 4; y < sheet.height() - 2; y += 3)
+        painter.drawLine(3, y, sheet.width() - 3, y);
+    return picture;
+}
 
 std::function<void(frmSModST &)> &printDialogRunner()
 {
@@ -207,7 +227,7 @@ void frmSModST::Form_Activate()
             const bool portrait = printer.Orientation == 1;
             Option1->setChecked(portrait);
             Option2->setChecked(!portrait);
-            Picture1->setText(portrait ? QStringLiteral("▯") : QStringLiteral("▭"));
+            Picture1->setPixmap(orientationPicture(portrait));
             if (!isLetter(QStringLiteral("V")) && DatConf && DatConf->hasCurrentRecord()) {
                 tool(QStringLiteral("N° Copie")).setText(DatConf->value(QStringLiteral("NUMCOPIE")).toString());
                 tool(QStringLiteral("Salto Pag."))
@@ -335,7 +355,7 @@ void frmSModST::Combo2_Click()
 void frmSModST::orientationChosen(int orientation)
 {
     report::currentPrinter().Orientation = orientation;
-    Picture1->setText(orientation == 1 ? QStringLiteral("▯") : QStringLiteral("▭"));
+    Picture1->setPixmap(orientationPicture(orientation == 1));
 }
 
 void frmSModST::ActiveBar21_TextChange()

@@ -367,8 +367,9 @@ bool frmSqlXX::runChosenCustomPrint(const QString &selection, const QString &yea
         const CustomPrintDefinition definition = customPrintDefinition(*rs);
         const QList<CustomPrintCondition> conditions =
             customPrintConditions(*rs->ActiveConnection(), definition.numero);
-        CustomPrintLists lists = EsecStpPrs(definition, conditions, customPrintCaller(), GSession().AnnoTab,
-                                            yearOverride, GFolders().CartellaCondivisa, selection);
+        CustomPrintLists lists =
+            EsecStpPrs(definition, conditions, customPrintCaller(), GSession().AnnoTab, yearOverride,
+                       GFolders().CartellaCondivisa, GFolders().CartellaStampe, selection);
         if (lists.refusal != 0) {
             ui::MsgBox(DizionMsg(lists.refusal), ui::vbInformation);
             return;

@@ -463,7 +463,7 @@ void frmSttp::Stampa()
         const QList<CustomPrintCondition> conditions =
             customPrintConditions(*rs->ActiveConnection(), definition.numero);
         CustomPrintLists lists = EsecStpPrs(definition, conditions, CustomPrintCaller{}, GSession().AnnoTab, QString(),
-                                            GFolders().CartellaCondivisa);
+                                            GFolders().CartellaCondivisa, GFolders().CartellaStampe);
         ui::setMousePointerDefault();
         if (lists.refusal != 0) {
             ui::MsgBox(DizionMsg(lists.refusal), ui::vbInformation);

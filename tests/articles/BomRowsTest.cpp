@@ -361,6 +361,9 @@ TEST_F(BomRowsTest, TheLineTakesTheArticlesRowFields)
          0, 10},
         {"a typed factor multiplies the price", 1, QStringLiteral("(1°)"), QString(), QStringLiteral("2"), 1, 2.5, 2,
          20},
+        // the label a US user reads names the list in English
+        {"the second list, in English", 0, QStringLiteral("(2nd) List price"), QString(), QString(), 2, 2.5, 0, 10},
+        {"the tenth list, in English", 0, QStringLiteral("(10th) Base price"), QString(), QString(), 10, 2.5, 0, 10},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -272,10 +272,10 @@ TEST_F(PickerRowFieldsTest, TheRowsTotals)
         const char *price, *exchange, *first, *second, *quantity;
         const char *net, *total, *vatTotal;
     };
-    // the net price shows as the amount it is, with the price decimals
-    for (const Case &c : {Case{true, "10", "1", "10", "10", "3", "8,10", "24,3", "29,65"},
-                          Case{false, "10", "2", "50", "", "2", "30,00", "60", "73,2"},
-                          Case{true, "2,20", "1", "", "", "12", "2,20", "26,4", "32,21"}})
+    // the net price and the totals show as the amounts they are, with the price decimals
+    for (const Case &c : {Case{true, "10", "1", "10", "10", "3", "8,10", "24,30", "29,65"},
+                          Case{false, "10", "2", "50", "", "2", "30,00", "60,00", "73,20"},
+                          Case{true, "2,20", "1", "", "", "12", "2,20", "26,40", "32,21"}})
         withPicker(QStringLiteral("5"), QString(), [&](frmSeekA &w) {
             moveToCode(w, QStringLiteral("VIT-M8X30"));
             w.RicarScon = c.discounts;

@@ -1,5 +1,12 @@
 #include "printing/CustomPrintRun.h"
 
+#include "platform/db/HostPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -26,7 +33,8 @@ const QString shared = QStringLiteral("D:\\CONDIVISA\\");
 CustomPrintLists run(const QList<CustomPrintCondition> &rows, const CustomPrintCaller &caller = {},
                      const CustomPrintDefinition &d = definition(), const QString &selection = {})
 {
-    return EsecStpPrs(d, rows, caller, QStringLiteral("24"), QString(), shared, selection);
+    return EsecStpPrs(d, rows, caller, QStringLiteral("24"), QString(), shared, shared + QStringLiteral("STAMPE\\"),
+                      selection);
 }
 
 } // namespace
@@ -52,7 +60,7 @@ TEST(CustomPrintRun, DatabaseRowsWriteOneYearPerDatabaseAndYear)
 
     // a database without tables, and the year override of the job window
     lists = EsecStpPrs(definition(), {row("D", "CONTAB"), row("D", "COMMESSE", "tbCom", "tbCom", true)}, {},
-                       QStringLiteral("24"), QStringLiteral("22"), shared);
+                       QStringLiteral("24"), QStringLiteral("22"), shared, shared + QStringLiteral("STAMPE\\"));
     EXPECT_EQ(lists.tables, QStringList({"CONTAB", "22", "COMMESSE+tbCom+tbCom"}));
 }
 
@@ -151,6 +159,7 @@ TEST(CustomPrintRun, DatesOfTheCallerOnlyFromTheDialog)
 
 TEST(CustomPrintRun, ReportFileUnderTheSharedFolderOrOnADrive)
 {
+    const QString italian = shared + QStringLiteral("STAMPE\\");
     const struct {
         const char *fileRpt;
         const char *path;
@@ -163,8 +172,54 @@ TEST(CustomPrintRun, ReportFileUnderTheSharedFolderOrOnADrive)
         {"\\\\server\\share\\a.rpt", ""},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(customPrintReportPath(QString::fromUtf8(c.fileRpt), shared), QString::fromUtf8(c.path)) << c.fileRpt;
+        EXPECT_EQ(customPrintReportPath(QString::fromUtf8(c.fileRpt), shared, italian), QString::fromUtf8(c.path))
+            << c.fileRpt;
     EXPECT_EQ(run({}, {}, definition(QStringLiteral("   "))).refusal, 512);
     EXPECT_EQ(run({}, {}, definition(QStringLiteral("C:\\x.exe"))).refusal, 512);
-    EXPECT_EQ(EsecStpPrs({}, {}, {}, QStringLiteral("24"), {}, shared).refusal, 5);
+    EXPECT_EQ(EsecStpPrs({}, {}, {}, QStringLiteral("24"), {}, shared, italian).refusal, 5);
+}
+
+// A US user's reports folder is STAMPE-US: a definition naming a report of STAMPE prints the
+// English copy there, as the standard prints do; a report that folder lacks (the office's own,
+// kept in STAMPE alone) and a report elsewhere print from where the definition names them.
+TEST(CustomPrintRun, AReportOfTheStandardFolderIsReadFromTheUsersReportsFolder)
+{
+    QTemporaryDir host;
+    ASSERT_TRUE(host.isValid());
+    db::mapDrive(u'Q', host.path());
+    for (const char *file :
+         {"CONDIVISA/STAMPE/TesMovAnno.rpt", "CONDIVISA/STAMPE-US/TesMovAnno.rpt", "CONDIVISA/STAMPE/Mia.rpt",
+          "CONDIVISA/STAMPE/Sub/Altra.rpt", "CONDIVISA/STAMPE-US/Sub/Altra.rpt", "CONDIVISA/MIE/TesMovAnno.rpt"}) {
+        const QString path = host.filePath(QString::fromLatin1(file));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    }
+    const QString sharedQ = QStringLiteral("Q:\\CONDIVISA\\");
+    const QString us = sharedQ + QStringLiteral("STAMPE-US\\");
+    const struct {
+        const char *fileRpt;
+        const char *reportsFolder;
+        const char *path;
+    } cases[] = {
+        {"STAMPE\\TesMovAnno.rpt", "STAMPE-US", "Q:\\CONDIVISA\\STAMPE-US\\TesMovAnno.rpt"},
+        {"\\stampe\\TesMovAnno.rpt", "STAMPE-US", "Q:\\CONDIVISA\\STAMPE-US\\TesMovAnno.rpt"},
+        {"Q:\\CONDIVISA\\STAMPE\\TesMovAnno.rpt", "STAMPE-US", "Q:\\CONDIVISA\\STAMPE-US\\TesMovAnno.rpt"},
+        {"STAMPE/Sub/Altra.rpt", "STAMPE-US", "Q:\\CONDIVISA\\STAMPE-US\\Sub\\Altra.rpt"},
+        {"STAMPE\\TesMovAnno.rpt", "STAMPE", "Q:\\CONDIVISA\\STAMPE\\TesMovAnno.rpt"},
+        {"STAMPE\\Mia.rpt", "STAMPE-US", "Q:\\CONDIVISA\\STAMPE\\Mia.rpt"},
+        {"MIE\\TesMovAnno.rpt", "STAMPE-US", "Q:\\CONDIVISA\\MIE\\TesMovAnno.rpt"},
+        {"..\\STAMPE-US\\TesMovAnno.rpt", "STAMPE-US", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(customPrintReportPath(QString::fromUtf8(c.fileRpt), sharedQ,
+                                        sharedQ + QString::fromLatin1(c.reportsFolder) + u'\\'),
+                  QString::fromUtf8(c.path))
+            << c.fileRpt << " for " << c.reportsFolder;
+    // the run hands the runner the user's copy
+    EXPECT_EQ(
+        EsecStpPrs(definition(QStringLiteral("STAMPE\\TesMovAnno.rpt")), {}, {}, QStringLiteral("24"), {}, sharedQ, us)
+            .reportPath,
+        us + QStringLiteral("TesMovAnno.rpt"));
+    db::mapDrive(u'Q', QString());
 }

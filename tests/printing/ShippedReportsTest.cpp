@@ -26,6 +26,9 @@
 namespace
 {
 
+// The catalogue's word of the totals rows ("Totale", "Total").
+constexpr int reportTotalsMessage = 1053;
+
 QStringList shippedReports()
 {
     return QDir(qEnvironmentVariable("ZAVRO_SOURCE_DIR") + QStringLiteral("/data/reports"))
@@ -196,6 +199,21 @@ protected:
             }
         }
         EXPECT_GT(details, 0) << "no rows printed";
+        // a totals row is captioned in the user's language ("Total" for a US user, never the
+        // built-in "Totale"): the first text of each totals row, group or report
+        const QString totalWord = DizionMsg(reportTotalsMessage);
+        for (const report::Page &page : pages.pages) {
+            double rowTop = -1;
+            for (const report::PageItem &i : page.items) {
+                if (i.kind != report::PageItem::Text ||
+                    (i.band != report::Band::GroupTotal && i.band != report::Band::GrandTotal) || i.y == rowTop)
+                    continue;
+                rowTop = i.y;
+                EXPECT_TRUE(i.text == totalWord || i.text.startsWith(totalWord + u' ') ||
+                            i.text.startsWith(totalWord + u'\n'))
+                    << i.text.toStdString() << " for " << totalWord.toStdString();
+            }
+        }
         // the page counter in the user's language, where the report has one
         if (!shippedSource(name).contains(QStringLiteral("[[10603|")))
             return;

@@ -8,6 +8,7 @@
 #include "install/DemoBranches.h"
 #include "install/DemoBudgets.h"
 #include "install/DemoBusinessIntelligence.h"
+#include "install/DemoCustomPrints.h"
 #include "install/DemoDateOrder.h"
 #include "install/DemoDocuments.h"
 #include "install/DemoFiscalWarehouse.h"
@@ -836,6 +837,14 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
             storeDemoDataSheetPricesUsForm(
                 *openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\ARTICOLI.mdf")));
         }
+        // a US installation's demonstration custom prints title their reports in English; an
+        // upgrade writes the titles an earlier version left in Italian (the office's stay)
+        if (unitedStates(o) && (o.demo || existing))
+            for (const QString &change : translateDemoCustomPrintTitles(
+                     *openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\XIMPOSTAZ.mdf")),
+                     readCatalogueTexts(o.sourceDir + QStringLiteral("/data/messages.tsv"))))
+                if (existing)
+                    tell(change);
         db::refreshPlannerStatistics(*openCatalogue(o, storedRoot(o) + QStringLiteral("ALTRO\\DITTE.mdf")));
         db::clearSessionPool();
         return {};

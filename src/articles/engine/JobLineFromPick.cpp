@@ -2,6 +2,7 @@
 
 #include "articles/engine/BomMaterialRows.h"
 #include "articles/engine/PickedRowEffects.h"
+#include "articles/engine/PriceListLabel.h"
 #include "core/DataAccess.h"
 #include "core/DateTexts.h"
 #include "core/GlobalCompanyFolder.h"
@@ -67,15 +68,7 @@ int jobLineListNumber(const QString &label2, const QString &label2Tag)
 {
     if (label2Tag == QLatin1String("Lis.Cli."))
         return 99;
-    // the digits that follow the opening bracket: "(1°)" is list 1, "(10°)" list 10
-    const QString digits = label2.mid(1, 2);
-    int n = 0;
-    for (const QChar c : digits) {
-        if (!c.isDigit())
-            break;
-        n = n * 10 + c.digitValue();
-    }
-    return n;
+    return priceListOfLabel(label2);
 }
 
 JobLinePrices jobLinePrices(double purchase, double currency, double quantity, double first, double second,

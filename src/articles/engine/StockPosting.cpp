@@ -2,6 +2,7 @@
 
 #include "articles/engine/LotStore.h"
 #include "articles/engine/LotVariantFilter.h"
+#include "articles/engine/PriceListLabel.h"
 #include "core/ErrorBox.h"
 #include "core/GlobalCurrency.h"
 #include "core/GlobalLocale.h"
@@ -210,8 +211,7 @@ void StockPostingRun::updateArticlePrices()
         QString price = QStringLiteral("PREZZ_LIST"), first = QStringLiteral("SCONTO"),
                 second = QStringLiteral("SCONTO200"), third = QStringLiteral("SCONTO204"),
                 cost = QStringLiteral("PREZZ_ACQU");
-        if (!in_.label2.startsWith(QStringLiteral("(1°)"))) {
-            const int n = in_.label2.mid(1, 1).toInt();
+        if (const int n = priceListOfLabel(in_.label2); n != 1) {
             if (n >= 2 && n <= 4) {
                 price = QStringLiteral("PREZZ_LIS%1").arg(n);
                 first = QStringLiteral("SCONTO%1").arg(n);

@@ -12,6 +12,7 @@
 #include "core/StoredNumbers.h"
 #include "documents/engine/DocumentFieldCopies.h"
 #include "documents/engine/VatAmounts.h"
+#include "platform/db/FieldType.h"
 #include "platform/ui/Prompt.h"
 
 #include <QStringList>
@@ -433,11 +434,20 @@ void CalcTotMovRR0(int caller, const QString &kind, const db::RecordsetPtr &head
                 set("QUANTITA2", quantity);
             }
         }
-        set("CODICE_IVA", GCurrency().PercIvaDef);
+        // the VAT rate; a row that keeps it in a text column (a job's line) writes it in the
+        // form the lines keep ("22", "10.5"), not as the engine would turn a number into text
+        const auto setRate = [&](const QVariant &rate) {
+            db::Field field = (*row)[QStringLiteral("CODICE_IVA")];
+            if (db::isTextType(field.Type()) && !rate.isNull() && rate.typeId() != QMetaType::QString)
+                field.setValue(storedNumberText(storedNumber(rate)));
+            else
+                field.setValue(rate);
+        };
+        setRate(GCurrency().PercIvaDef);
         set("ALIQCOD", GCurrency().CodIvaDef.trimmed().toInt());
         set("PERC_IND", GCurrency().PercIndDef);
         if (isSet(header, "FORZALIQ") || !fieldOf(header, "PERC_IVA").isNull()) {
-            set("CODICE_IVA", fieldOf(header, "PERC_IVA"));
+            setRate(fieldOf(header, "PERC_IVA"));
             set("ALIQCOD", fieldOf(header, "ALIQCOD"));
             set("PERC_IND", fieldOf(header, "PERC_IND"));
         }
