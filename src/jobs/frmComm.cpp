@@ -275,16 +275,17 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
     Text5->setReadOnly(true);
     Text5->setFixedWidth(ui::twipsToPixels(900));
     customer->addWidget(Text5, 0, 2, Qt::AlignLeft);
-    const auto addressBox = [](const char *name, const char *tip) {
+    const auto addressBox = [](const char *name, const QString &tip) {
         auto *box = new QPlainTextEdit;
         box->setObjectName(QString::fromLatin1(name));
         box->setReadOnly(true);
-        box->setToolTip(QString::fromUtf8(tip));
+        box->setToolTip(tip);
         box->setFixedHeight(ui::twipsToPixels(900));
         return box;
     };
-    TextNom = addressBox("TextNom", "Doppio-click per modifica ...");
-    TextNom1 = addressBox("TextNom1", "Doppio-click per modifica ... (Sede amministrativa)");
+    // the window's texts cannot reach the tips of boxes named "Text...": the catalogue gives them
+    TextNom = addressBox("TextNom", DizionMsg(12205));   // "Doppio-click per modifica ..."
+    TextNom1 = addressBox("TextNom1", DizionMsg(12206)); // "... (Sede amministrativa)"
     customer->addWidget(TextNom, 1, 0, 1, 2);
     customer->addWidget(TextNom1, 1, 2, 1, 2);
     MaskEdBox5 = field(customer, 2, Label16, "Label16", "Rif. Ns. Offerta", "MaskEdBox5", "RIFNSOFF");

@@ -42,9 +42,13 @@ std::function<void(frmComm0 &)> &comm0Runner()
     return runner;
 }
 
-QLabel *comm0Caption(QWidget *parent, const QString &text, double left, double top, double width)
+// The caption of the box or figure `partner`, named "Label" + its name, so that the window's
+// texts reach it.
+QLabel *comm0Caption(QWidget *parent, const QString &partner, const QString &text, double left, double top,
+                     double width)
 {
     auto *label = new QLabel(text, parent);
+    label->setObjectName(QStringLiteral("Label") + partner);
     placeInTwips(label, left, top, width, 255);
     return label;
 }
@@ -159,40 +163,40 @@ frmComm0::frmComm0(QWidget *parent) : QDialog(parent)
     Frame1->setObjectName(QStringLiteral("Frame1"));
     placeInTwips(Frame1, 120, 2040, 7800, 4700);
     const double left = 120, boxes = 2400, right = 4100, figures = 6150;
-    comm0Caption(Frame1, QStringLiteral("Ricarico %"), left, 300, 2200);
+    comm0Caption(Frame1, QStringLiteral("MaskEdBox39"), QStringLiteral("Ricarico %"), left, 300, 2200);
     MaskEdBox39 = comm0Box(Frame1, QStringLiteral("MaskEdBox39"), DatMov, QStringLiteral("RICARICO"), boxes, 300);
-    comm0Caption(Frame1, QStringLiteral("Sconto %"), left, 660, 2200);
+    comm0Caption(Frame1, QStringLiteral("MaskEdBox1"), QStringLiteral("Sconto %"), left, 660, 2200);
     MaskEdBox1 = comm0Box(Frame1, QStringLiteral("MaskEdBox1"), DatMov, QStringLiteral("SCONTO1"), boxes, 660);
-    comm0Caption(Frame1, QStringLiteral("Offerta"), left, 1020, 2200);
+    comm0Caption(Frame1, QStringLiteral("MaskEdBox3"), QStringLiteral("Offerta"), left, 1020, 2200);
     MaskEdBox3 = comm0Box(Frame1, QStringLiteral("MaskEdBox3"), DatMov, QStringLiteral("PREVENTIVO"), boxes, 1020);
-    comm0Caption(Frame1, QStringLiteral("Già Fatturato ..."), left, 1380, 2200);
+    comm0Caption(Frame1, QStringLiteral("MaskEdBox7"), QStringLiteral("Già Fatturato ..."), left, 1380, 2200);
     MaskEdBox7 = comm0Box(Frame1, QStringLiteral("MaskEdBox7"), DatMov, QStringLiteral("GIAFATT"), boxes, 1380);
-    comm0Caption(Frame1, QStringLiteral("Avanzamento %"), left, 1740, 2200);
+    comm0Caption(Frame1, QStringLiteral("MaskEdBox9"), QStringLiteral("Avanzamento %"), left, 1740, 2200);
     MaskEdBox9 = comm0Box(Frame1, QStringLiteral("MaskEdBox9"), DatMov, QStringLiteral("AVANZ"), boxes, 1740);
-    comm0Caption(Frame1, QStringLiteral("Al"), left, 2100, 2200);
+    comm0Caption(Frame1, QStringLiteral("MaskEdBox8"), QStringLiteral("Al"), left, 2100, 2200);
     MaskEdBox8 = comm0Box(Frame1, QStringLiteral("MaskEdBox8"), DatMov, QStringLiteral("AVANZAL"), boxes, 2100);
     MaskEdBox8->setMask(QStringLiteral("##-##-##"));
-    comm0Caption(Frame1, QStringLiteral("Totale ivato ..."), left, 2460, 2200);
+    comm0Caption(Frame1, QStringLiteral("MaskEdBox2"), QStringLiteral("Totale ivato ..."), left, 2460, 2200);
     MaskEdBox2 = comm0Box(Frame1, QStringLiteral("MaskEdBox2"), nullptr, QString(), boxes, 2460);
     MaskEdBox2->setReadOnly(true);
 
-    comm0Caption(Frame1, QStringLiteral("Materiali"), right, 300, 2000);
+    comm0Caption(Frame1, QStringLiteral("Label29"), QStringLiteral("Materiali"), right, 300, 2000);
     Label29 = comm0Figure(Frame1, QStringLiteral("Label29"), figures, 300);
-    comm0Caption(Frame1, QStringLiteral("Lavorazioni"), right, 660, 2000);
+    comm0Caption(Frame1, QStringLiteral("Label30"), QStringLiteral("Lavorazioni"), right, 660, 2000);
     Label30 = comm0Figure(Frame1, QStringLiteral("Label30"), figures, 660);
-    comm0Caption(Frame1, QStringLiteral("Spese e Costi"), right, 1020, 2000);
+    comm0Caption(Frame1, QStringLiteral("Label31"), QStringLiteral("Spese e Costi"), right, 1020, 2000);
     Label31 = comm0Figure(Frame1, QStringLiteral("Label31"), figures, 1020);
-    comm0Caption(Frame1, QStringLiteral("Totale Costi e Spese"), right, 1380, 2000);
+    comm0Caption(Frame1, QStringLiteral("Label32"), QStringLiteral("Totale Costi e Spese"), right, 1380, 2000);
     Label32 = comm0Figure(Frame1, QStringLiteral("Label32"), figures, 1380);
-    comm0Caption(Frame1, QStringLiteral("Preventivo calcolato ..."), right, 1740, 2000);
+    comm0Caption(Frame1, QStringLiteral("Label44"), QStringLiteral("Preventivo calcolato ..."), right, 1740, 2000);
     Label44 = comm0Figure(Frame1, QStringLiteral("Label44"), figures, 1740);
-    comm0Caption(Frame1, QStringLiteral("Preventivo in valuta ...."), right, 2100, 2000);
+    comm0Caption(Frame1, QStringLiteral("Label46"), QStringLiteral("Preventivo in valuta ...."), right, 2100, 2000);
     Label46 = comm0Figure(Frame1, QStringLiteral("Label46"), figures, 2100);
-    comm0Caption(Frame1, QStringLiteral("Iva"), right, 2460, 2000);
+    comm0Caption(Frame1, QStringLiteral("Label3"), QStringLiteral("Iva"), right, 2460, 2000);
     Label3 = comm0Figure(Frame1, QStringLiteral("Label3"), figures, 2460);
-    comm0Caption(Frame1, QStringLiteral("Utile documento ........."), right, 2820, 2000);
+    comm0Caption(Frame1, QStringLiteral("Label37"), QStringLiteral("Utile documento ........."), right, 2820, 2000);
     Label37 = comm0Figure(Frame1, QStringLiteral("Label37"), figures, 2820);
-    comm0Caption(Frame1, QStringLiteral("Percentuale Utile ........"), right, 3180, 2000);
+    comm0Caption(Frame1, QStringLiteral("Label49"), QStringLiteral("Percentuale Utile ........"), right, 3180, 2000);
     Label49 = comm0Figure(Frame1, QStringLiteral("Label49"), figures, 3180);
 
     Image1 = new QLabel(Frame1);
@@ -211,23 +215,24 @@ frmComm0::frmComm0(QWidget *parent) : QDialog(parent)
     Frame2->setObjectName(QStringLiteral("Frame2"));
     placeInTwips(Frame2, detail, 720, 5400, 3240);
     const double dLeft = 120, dBoxes = 3700;
-    comm0Caption(Frame2, QStringLiteral("Materiali"), dLeft, 300, 3000);
+    comm0Caption(Frame2, QStringLiteral("MaskEdBox4"), QStringLiteral("Materiali"), dLeft, 300, 3000);
     MaskEdBox4 = comm0Box(Frame2, QStringLiteral("MaskEdBox4"), DatLista, QStringLiteral("TOTXXX"), dBoxes, 300);
-    comm0Caption(Frame2, QStringLiteral("Lavorazioni"), dLeft, 600, 3000);
+    comm0Caption(Frame2, QStringLiteral("MaskEdBox5"), QStringLiteral("Lavorazioni"), dLeft, 600, 3000);
     MaskEdBox5 = comm0Box(Frame2, QStringLiteral("MaskEdBox5"), DatLista, QStringLiteral("TOTLXXX"), dBoxes, 600);
-    comm0Caption(Frame2, QStringLiteral("Spese"), dLeft, 900, 3000);
+    comm0Caption(Frame2, QStringLiteral("MaskEdBox6"), QStringLiteral("Spese"), dLeft, 900, 3000);
     MaskEdBox6 = comm0Box(Frame2, QStringLiteral("MaskEdBox6"), DatLista, QStringLiteral("TOTSXXX"), dBoxes, 900);
-    comm0Caption(Frame2, QStringLiteral("Totale Preventivo"), dLeft, 1200, 3000);
+    comm0Caption(Frame2, QStringLiteral("Label5"), QStringLiteral("Totale Preventivo"), dLeft, 1200, 3000);
     Label5 = comm0Figure(Frame2, QStringLiteral("Label5"), dBoxes, 1200);
-    comm0Caption(Frame2, QStringLiteral("Differenza Costi Preventivo/Consuntivo"), dLeft, 1500, 3500);
+    comm0Caption(Frame2, QStringLiteral("Label10"), QStringLiteral("Differenza Costi Preventivo/Consuntivo"), dLeft,
+                 1500, 3500);
     Label10 = comm0Figure(Frame2, QStringLiteral("Label10"), dBoxes, 1500);
-    comm0Caption(Frame2, QStringLiteral("Pezzi/Ora-Min. ..."), dLeft, 1800, 3000);
+    comm0Caption(Frame2, QStringLiteral("MaskEdBox14"), QStringLiteral("Pezzi/Ora-Min. ..."), dLeft, 1800, 3000);
     MaskEdBox14 = comm0Box(Frame2, QStringLiteral("MaskEdBox14"), DatLista, QStringLiteral("PEZZI"), dBoxes, 1800);
-    comm0Caption(Frame2, QStringLiteral("Prezzo unitario"), dLeft, 2100, 3000);
+    comm0Caption(Frame2, QStringLiteral("MaskEdBox66"), QStringLiteral("Prezzo unitario"), dLeft, 2100, 3000);
     MaskEdBox66 = comm0Box(Frame2, QStringLiteral("MaskEdBox66"), DatLista, QStringLiteral("PREZZ_PROD"), dBoxes, 2100);
-    comm0Caption(Frame2, QStringLiteral("Fatturato per i pezzi"), dLeft, 2400, 3000);
+    comm0Caption(Frame2, QStringLiteral("Label9"), QStringLiteral("Fatturato per i pezzi"), dLeft, 2400, 3000);
     Label9 = comm0Figure(Frame2, QStringLiteral("Label9"), dBoxes, 2400);
-    comm0Caption(Frame2, QStringLiteral("Utile"), dLeft, 2700, 1400);
+    comm0Caption(Frame2, QStringLiteral("Label21"), QStringLiteral("Utile"), dLeft, 2700, 1400);
     Label21 = comm0Figure(Frame2, QStringLiteral("Label21"), 1300, 2700);
     Label20 = comm0Figure(Frame2, QStringLiteral("Label20"), dBoxes, 2700);
 
@@ -235,21 +240,21 @@ frmComm0::frmComm0(QWidget *parent) : QDialog(parent)
     Frame3 = new QGroupBox(QStringLiteral(" Consuntivo/Giorno "), this);
     Frame3->setObjectName(QStringLiteral("Frame3"));
     placeInTwips(Frame3, detail, 4020, 5400, 2720);
-    comm0Caption(Frame3, QStringLiteral("Data Riferim."), dLeft, 300, 1800);
+    comm0Caption(Frame3, QStringLiteral("MaskEdBox10"), QStringLiteral("Data Riferim."), dLeft, 300, 1800);
     MaskEdBox10 = comm0Box(Frame3, QStringLiteral("MaskEdBox10"), nullptr, QString(), 1900, 300);
     MaskEdBox10->setMask(QStringLiteral("##-##-##"));
     Check2 = comm0Check(Frame3, QStringLiteral("Check2"), QStringLiteral("anche Spese Aggiuntive"), 3500, 300, 1850);
-    comm0Caption(Frame3, QStringLiteral("Pezzi/Ora-Min. ..."), dLeft, 600, 1800);
+    comm0Caption(Frame3, QStringLiteral("MaskEdBox11"), QStringLiteral("Pezzi/Ora-Min. ..."), dLeft, 600, 1800);
     MaskEdBox11 = comm0Box(Frame3, QStringLiteral("MaskEdBox11"), nullptr, QString(), 1900, 600);
-    comm0Caption(Frame3, QStringLiteral("Materiali"), dLeft, 960, 1800);
+    comm0Caption(Frame3, QStringLiteral("Label13"), QStringLiteral("Materiali"), dLeft, 960, 1800);
     Label13 = comm0Figure(Frame3, QStringLiteral("Label13"), 1900, 960);
-    comm0Caption(Frame3, QStringLiteral("Lavorazioni"), dLeft, 1260, 1800);
+    comm0Caption(Frame3, QStringLiteral("Label15"), QStringLiteral("Lavorazioni"), dLeft, 1260, 1800);
     Label15 = comm0Figure(Frame3, QStringLiteral("Label15"), 1900, 1260);
-    comm0Caption(Frame3, QStringLiteral("Costi"), dLeft, 1560, 1800);
+    comm0Caption(Frame3, QStringLiteral("Label14"), QStringLiteral("Costi"), dLeft, 1560, 1800);
     Label14 = comm0Figure(Frame3, QStringLiteral("Label14"), 1900, 1560);
-    comm0Caption(Frame3, QStringLiteral("Fatturato per i pezzi"), dLeft, 1860, 1800);
+    comm0Caption(Frame3, QStringLiteral("Label17"), QStringLiteral("Fatturato per i pezzi"), dLeft, 1860, 1800);
     Label17 = comm0Figure(Frame3, QStringLiteral("Label17"), 1900, 1860);
-    comm0Caption(Frame3, QStringLiteral("Utile"), dLeft, 2160, 1800);
+    comm0Caption(Frame3, QStringLiteral("Label18"), QStringLiteral("Utile"), dLeft, 2160, 1800);
     Label18 = comm0Figure(Frame3, QStringLiteral("Label18"), 1900, 2160);
     Label19 = comm0Figure(Frame3, QStringLiteral("Label19"), 3600, 2160);
 

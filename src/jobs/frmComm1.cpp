@@ -88,12 +88,20 @@ frmComm1::frmComm1(QWidget *parent) : QDialog(parent)
         b->setObjectName(QString::fromLatin1(name));
         return b;
     };
-    const auto row = [form](const QString &label, QWidget *first, QWidget *second = nullptr, QWidget *third = nullptr) {
+    // a row of the form; its caption, when it has one, is named "Label" + the first box's name
+    const auto row = [this, form](const QString &label, QWidget *first, QWidget *second = nullptr,
+                                  QWidget *third = nullptr) {
         auto *line = new QHBoxLayout;
         for (QWidget *w : {first, second, third})
             if (w)
                 line->addWidget(w);
-        form->addRow(label, line);
+        if (label.isEmpty()) {
+            form->addRow(QString(), line);
+            return;
+        }
+        auto *caption = new QLabel(label, this);
+        caption->setObjectName(QStringLiteral("Label") + first->objectName());
+        form->addRow(caption, line);
     };
     MaskEdBox1 = box("MaskEdBox1");
     MaskEdBox1->setMask(QStringLiteral("##-##-##"));
@@ -166,15 +174,16 @@ frmComm1::frmComm1(QWidget *parent) : QDialog(parent)
     MaskAl1->setMask(QStringLiteral("##:##"));
     MaskAl1->setToolTipText(QStringLiteral("alle"));
     row(QString(), MaskDal1, MaskAl1);
+    // the window's texts cannot reach the tips of boxes named "Text...": the catalogue gives them
     Text7 = box("Text7");
-    Text7->setToolTipText(QStringLiteral("Contropartita Contabile"));
+    Text7->setToolTipText(DizionMsg(12201)); // "Contropartita Contabile"
     Text8 = box("Text8");
-    Text8->setToolTipText(QStringLiteral("Contropartita Analitica"));
+    Text8->setToolTipText(DizionMsg(12202)); // "Contropartita Analitica"
     Text12 = box("Text12");
-    Text12->setToolTipText(QStringLiteral("Centro di Costo/Ricavo (Analitica)"));
+    Text12->setToolTipText(DizionMsg(12203)); // "Centro di Costo/Ricavo (Analitica)"
     row(QString(), Text7, Text8, Text12);
     Text5 = box("Text5");
-    Text5->setToolTipText(QStringLiteral("Flag Stampa"));
+    Text5->setToolTipText(DizionMsg(12204)); // "Flag Stampa"
     MaskEdBox7 = box("MaskEdBox7");
     row(QString(), Text5, MaskEdBox7);
     MaskEdBox8 = box("MaskEdBox8");
@@ -206,7 +215,9 @@ frmComm1::frmComm1(QWidget *parent) : QDialog(parent)
     }
     MaskEdBox3 = box("MaskEdBox3");
     MaskEdBox3->setParent(periods);
-    periodsLayout->addWidget(new QLabel(QStringLiteral("N° Periodi"), periods));
+    auto *periodsCount = new QLabel(QStringLiteral("N° Periodi"), periods);
+    periodsCount->setObjectName(QStringLiteral("LabelMaskEdBox3"));
+    periodsLayout->addWidget(periodsCount);
     periodsLayout->addWidget(MaskEdBox3);
     periods->hide();
     layout->addWidget(periods);
@@ -217,7 +228,8 @@ frmComm1::frmComm1(QWidget *parent) : QDialog(parent)
     Image1->setObjectName(QStringLiteral("Image1"));
     layout->addWidget(Image1);
 
-    // the drawing-code caption of the company
+    // the window's texts in the user's language, then the drawing-code caption of the company
+    DizionForm(2, objectName(), this);
     if (const QString codes = GOptions().DrawingCodes; !codes.isEmpty()) {
         Label2->setText(codes.left(codes.size() - 2));
         if (codes.endsWith(u'2'))

@@ -93,6 +93,7 @@ frmCommSP::frmCommSP(QWidget *parent) : QDialog(parent)
             b->setDataField(QString::fromLatin1(field));
         }
         auto *l = new QLabel(QString::fromUtf8(caption), this);
+        l->setObjectName(QStringLiteral("Label") + QString::fromLatin1(name));
         grid->addWidget(l, row, 0);
         grid->addWidget(b, row++, 1);
         return b;
@@ -119,7 +120,9 @@ frmCommSP::frmCommSP(QWidget *parent) : QDialog(parent)
     Text2 = new QLineEdit(this);
     Text2->setObjectName(QStringLiteral("Text2"));
     Text2->setReadOnly(true);
-    grid->addWidget(new QLabel(QStringLiteral("CNC"), this), row, 0);
+    auto *cncLabel = new QLabel(QStringLiteral("CNC"), this);
+    cncLabel->setObjectName(QStringLiteral("LabelText2"));
+    grid->addWidget(cncLabel, row, 0);
     grid->addWidget(Text2, row++, 1);
     MaskEdBox4 = box("MaskEdBox4", "Parametro 1", nullptr, "");
     MaskEdBox5 = box("MaskEdBox5", "Parametro 2", nullptr, "");
@@ -144,7 +147,7 @@ frmCommSP::frmCommSP(QWidget *parent) : QDialog(parent)
     layout->addWidget(ActiveBar31);
     layout->addLayout(grid);
 
-    DizionForm(0, objectName(), this);
+    DizionForm(2, objectName(), this);
     IconList icons{QStringLiteral("Stampa,Print"), QStringLiteral("Uscita,Exit"), QStringLiteral("AggDat,Calculate")};
     ActBarIco(ActiveBar31, QString(), icons, 0);
     // the product's price update is not offered

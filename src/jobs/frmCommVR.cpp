@@ -102,6 +102,7 @@ frmCommVR::frmCommVR(QWidget *parent) : QDialog(parent)
     int row = 0;
     const auto box = [&](const char *name, const char *caption, const char *field, QLabel **label = nullptr) {
         auto *l = new QLabel(QString::fromUtf8(caption), this);
+        l->setObjectName(QStringLiteral("Label") + QString::fromLatin1(name));
         auto *b = commVRNamed<ui::MaskEdBox>(this, name);
         b->setDataSource(DatMov);
         b->setDataField(QString::fromLatin1(field));
@@ -112,7 +113,9 @@ frmCommVR::frmCommVR(QWidget *parent) : QDialog(parent)
             *label = l;
         return b;
     };
-    grid->addWidget(new QLabel(QStringLiteral("Tipo Chiamata"), this), row, 0);
+    auto *callType = new QLabel(QStringLiteral("Tipo Chiamata"), this);
+    callType->setObjectName(QStringLiteral("LabelDBCombo5"));
+    grid->addWidget(callType, row, 0);
     grid->addWidget(DBCombo5, row++, 1);
     MaskEdBox27 = box("MaskEdBox27", "Matricola", "MATRICOLA");
     MaskEdBox28 = box("MaskEdBox28", "Manuale", "MANUALE");
@@ -149,7 +152,7 @@ frmCommVR::frmCommVR(QWidget *parent) : QDialog(parent)
     layout->addWidget(Image1);
 
     // translation, toolbar pictures and the company's captions of the jobs window
-    DizionForm(0, objectName(), this);
+    DizionForm(2, objectName(), this);
     IconList icons{QStringLiteral("Stampa,Print"), QStringLiteral("Uscita,Exit")};
     ActBarIco(ActiveBar31, QString(), icons, 0);
     const std::array<QString, 25> &c = GJobs().CaptCommesse;
@@ -160,28 +163,22 @@ frmCommVR::frmCommVR(QWidget *parent) : QDialog(parent)
     caption(15, Check5);
     caption(16, Check7);
     caption(17, Check8);
-    for (QLabel *label : findChildren<QLabel *>()) {
-        const QString text = label->text();
-        if (text == QLatin1String("Matricola"))
-            caption(11, label);
-        else if (text == QLatin1String("Manuale"))
-            caption(12, label);
-        else if (text == QLatin1String("Rif. Lancio/Carico Prod."))
-            caption(5, label);
-        else if (text == QLatin1String("Tipo Chiamata"))
-            caption(20, label);
-        else if (text == QLatin1String("ISO"))
-            caption(22, label);
-    }
+    // the labels by the boxes they caption, whatever language the window reads
+    const std::pair<size_t, const char *> labels[] = {
+        {11, "LabelMaskEdBox27"}, {12, "LabelMaskEdBox28"}, {5, "LabelMaskEdBox18"}, {20, "LabelDBCombo5"},
+        {22, "LabelMaskEdBox22"}, {22, "LabelMaskEdBox25"}, {22, "LabelMaskEdBox1"}};
+    for (const auto &[entry, name] : labels)
+        if (auto *label = findChild<QLabel *>(QString::fromLatin1(name)))
+            caption(entry, label);
     // tickets are not kept by this system
     MaskTickk->setEnabled(false);
     Command2->setEnabled(false);
 
     connect(ActiveBar31, &ui::CommandBar::ToolClick, this, &frmCommVR::onTool);
     connect(Command8, &QPushButton::clicked, this, [this] {
-        // the serial-number list, titled after the main window's tool and this window
+        // the serial-number list, titled "Matricole, ..." (in the user's language) and after this window
         frmVarie list(this);
-        RifMatricole(list, *this, QStringLiteral("Matricole, ...") + QStringLiteral(" (") + windowTitle() + u')', 2);
+        RifMatricole(list, *this, DizionMsg(12200) + QStringLiteral(" (") + windowTitle() + u')', 2);
     });
     connect(Command1, &QPushButton::clicked, this, &frmCommVR::CopiaMatricola);
     connect(Command2, &QPushButton::clicked, this, [this] {

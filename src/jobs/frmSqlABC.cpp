@@ -63,7 +63,9 @@ frmSqlABC::frmSqlABC(QWidget *parent) : QDialog(parent)
         auto *b = new ui::MaskEdBox(this);
         b->setObjectName(QString::fromLatin1(name));
         b->setToolTipText(QString::fromUtf8(tip));
-        grid->addWidget(new QLabel(QString::fromUtf8(tip).remove(QStringLiteral("Ricerca per ")), this), line, 0);
+        auto *label = new QLabel(QString::fromUtf8(tip).remove(QStringLiteral("Ricerca per ")), this);
+        label->setObjectName(QStringLiteral("Label") + QString::fromLatin1(name));
+        grid->addWidget(label, line, 0);
         grid->addWidget(b, line++, 1);
         connect(b, &ui::MaskEdBox::GotFocus, b, [b, selected] { b->setSelection(0, selected); });
         return b;
@@ -83,7 +85,9 @@ frmSqlABC::frmSqlABC(QWidget *parent) : QDialog(parent)
     MaskEdBox5 = box("MaskEdBox5", "Ricerca per Variante 2", 15);
     MaskEdBox7 = box("MaskEdBox7", "Ricerca per Note", 25);
     MaskEdBox8 = box("MaskEdBox8", "Ricerca per Posizione (Item)", 3);
+    // the position box is not offered, nor its caption
     MaskEdBox8->hide();
+    findChild<QLabel *>(QStringLiteral("LabelMaskEdBox8"))->hide();
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     auto *options = new QHBoxLayout(Frame1);

@@ -135,7 +135,9 @@ frmSqlComm1::frmSqlComm1(frmComm &quote) : QDialog(&quote), quote_(quote)
     layout->addWidget(Flex1, 1);
     auto *filters = new QGridLayout;
     const auto labelled = [&](int column, const QString &caption, QWidget *box) {
-        filters->addWidget(new QLabel(caption, this), 0, column);
+        auto *label = new QLabel(caption, this);
+        label->setObjectName(QStringLiteral("Label") + box->objectName());
+        filters->addWidget(label, 0, column);
         filters->addWidget(box, 1, column);
     };
     labelled(0, QStringLiteral("Stato"), Combo3);

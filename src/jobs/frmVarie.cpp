@@ -126,7 +126,9 @@ frmVarie::frmVarie(QWidget *parent) : ListDetailDialog(QStringLiteral("frmVarie"
 
     static_cast<QVBoxLayout *>(layout())->insertWidget(0, ActiveBar21);
     auto *search = new QHBoxLayout;
-    search->addWidget(new QLabel(QStringLiteral("Ricerca per ..."), this));
+    auto *searchLabel = new QLabel(QStringLiteral("Ricerca per ..."), this);
+    searchLabel->setObjectName(QStringLiteral("LabelMaskEdBox20"));
+    search->addWidget(searchLabel);
     search->addWidget(MaskEdBox20);
     search->addWidget(MaskEdBox1, 1);
     listPage()->addLayout(search);
@@ -146,7 +148,7 @@ frmVarie::frmVarie(QWidget *parent) : ListDetailDialog(QStringLiteral("frmVarie"
     }
     setUpList(DatMov, GridMov, QStringLiteral("SQZ"), QStringLiteral("SELECT * FROM tbVarie WHERE SQZ = ?"));
 
-    DizionForm(0, objectName(), this);
+    DizionForm(2, objectName(), this);
     ElabCampi();
 
     connect(ActiveBar21, &ui::CommandBar::ToolClick, this, &frmVarie::onTool);
@@ -515,6 +517,8 @@ void RifMatricole(frmVarie &window, frmCommVR &caller, const QString &caption, i
                 grid.Columns(c).setVisible(false);
             }
         }
+        // the serial numbers' own texts in the user's language
+        DizionForm(2, window.objectName(), &window, QStringLiteral("00980"));
         // the company's captions of the jobs: 11 and 12 title the serial number and the manual,
         // 14 the two schemes
         JobCaptionList captions;
