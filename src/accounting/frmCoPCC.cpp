@@ -4,6 +4,7 @@
 #include "accounting/frmSqlPC1.h"
 #include "core/CommonRoutines.h"
 #include "core/DataAccess.h"
+#include "core/DateTexts.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalOptions.h"
 #include "core/GlobalSession.h"
@@ -485,8 +486,11 @@ void frmCoPCC::splitCellStored(int column)
         const QVariant value = rs->value(field);
         if (field == QLatin1String("VALPERC") && (value.isNull() || value.toString().trimmed().isEmpty()))
             (*rs)[field].setValue(0);
-        else if (field == QLatin1String("MESI") && (value.isNull() || value.toString().trimmed().isEmpty()))
-            (*rs)[field].setValue(GSession().DataLavoro.mid(2, 2));
+        else if (field == QLatin1String("MESI") && (value.isNull() || value.toString().trimmed().isEmpty())) {
+            // the working date's month, the working date read in the installation's order
+            if (const std::optional<QDate> working = dateOfStoredText(GSession().DataLavoro))
+                (*rs)[field].setValue(working->toString(QStringLiteral("MM")));
+        }
     });
     CalcTot(true);
 }

@@ -4,6 +4,7 @@
 #include "articles/engine/SupplierPrices.h"
 #include "core/DataAccess.h"
 #include "core/DatabaseServices.h"
+#include "core/DateTexts.h"
 #include "core/ErrorBox.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalLocale.h"
@@ -53,8 +54,7 @@ const QString supplierListKey = QStringLiteral("Duecentoqua");
 
 QDate supplierWorkingDate()
 {
-    return vb::dateFromStoredText(GSession().DataLavoro, vb::Locale::forIso(GLocale().Iso))
-        .value_or(QDate::currentDate());
+    return dateOfStoredText(GSession().DataLavoro).value_or(QDate::currentDate());
 }
 
 double supplierBoxNumber(const ui::MaskEdBox *box)
@@ -62,7 +62,7 @@ double supplierBoxNumber(const ui::MaskEdBox *box)
     return vb::toNumber(box->Text().trimmed(), vb::Locale::forIso(GLocale().Iso)).value_or(0);
 }
 
-// The grid's columns: field, caption, format.
+// The grid's columns: field, caption, format ("date": a date in the installation's order).
 struct SeekAFColumn {
     const char *field;
     const char *caption;
@@ -77,8 +77,8 @@ const SeekAFColumn seekAFColumns[] = {{"CODICE1", "", ""},
                                       {"SCONTO200", "2°Sc.%", "##.#0"},
                                       {"SCONTO204", "3°Sc.%", "##.#0"},
                                       {"PREZZ_ACQU", "Acquisto", "#,###.#0"},
-                                      {"DATA", "Inizio Val.", "dd-MM-yy"},
-                                      {"DATAF", "Fine Val.", "dd-MM-yy"},
+                                      {"DATA", "Inizio Val.", "date"},
+                                      {"DATAF", "Fine Val.", "date"},
                                       {"CODICE1", "Codice For.", ""},
                                       {"CODICE_CFC", "Rif. Cl.", ""}};
 
@@ -141,7 +141,10 @@ frmSeekAF::frmSeekAF(QWidget *parent) : ListDetailDialog(QStringLiteral("frmSeek
     GridSeekAF->setDataSource(DatSeekAF);
     for (const SeekAFColumn &c : seekAFColumns) {
         ui::DataGridColumn &column = GridSeekAF->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.caption));
-        if (*c.format)
+        // the validity dates in the installation's order
+        if (qstrcmp(c.format, "date") == 0)
+            column.setNumberFormat(shownDatePattern(u'-', false));
+        else if (*c.format)
             column.setNumberFormat(QString::fromLatin1(c.format));
     }
     GridSeekAF->setHoldLayout(true);
@@ -346,7 +349,7 @@ void frmSeekAF::showEndOfValidity()
         return;
     const QVariant end = rows()->value(QStringLiteral("DATAF"));
     if (!end.isNull() && end.toDateTime().isValid())
-        MaskEdBox6->setText(end.toDateTime().date().toString(QStringLiteral("ddMMyy")));
+        MaskEdBox6->setText(storedDateText(end.toDateTime().date()));
     MaskEdBox6->setDataChanged(false);
 }
 
@@ -436,8 +439,7 @@ void frmSeekAF::MaskEdBox6_LostFocus()
         const QVariant stored = rs->value(QStringLiteral("DATAF"));
         const bool storedEmpty = stored.isNull() || !stored.toDateTime().isValid();
         const QString typed = MaskEdBox6->ClipText().trimmed();
-        const std::optional<QDate> date =
-            typed.isEmpty() ? std::nullopt : vb::dateFromStoredText(typed, vb::Locale::forIso(GLocale().Iso));
+        const std::optional<QDate> date = dateOfStoredText(typed);
         if (typed.isEmpty() && storedEmpty)
             return;
         if (!typed.isEmpty() && !storedEmpty && date && stored.toDateTime().date() == *date)
@@ -448,8 +450,7 @@ void frmSeekAF::MaskEdBox6_LostFocus()
             // a refused date leaves the end unchanged
             if (VerifData(*MaskEdBox6, 0, 0, -1) == 0)
                 return;
-            const std::optional<QDate> checked =
-                vb::dateFromStoredText(MaskEdBox6->ClipText().trimmed(), vb::Locale::forIso(GLocale().Iso));
+            const std::optional<QDate> checked = dateOfStoredText(MaskEdBox6->ClipText());
             if (!checked)
                 return;
             AggRecAdo(11, rs, QStringLiteral("DATAF"), QDateTime(*checked, QTime(0, 0)));
@@ -461,7 +462,7 @@ void frmSeekAF::MaskEdBox6_LostFocus()
 void frmSeekAF::Check3_Click()
 {
     if (Check3->isChecked() && onRow()) {
-        const QString date = supplierWorkingDate().toString(QStringLiteral("dd-MM-yy"));
+        const QString date = dashedStoredDateText(supplierWorkingDate());
         AggRecAdo(11, rows(), QStringLiteral("DATA2"), date);
         AggRecAdo(11, rows(), QStringLiteral("DISP"), true);
         MaskEdBox42->setText(date);

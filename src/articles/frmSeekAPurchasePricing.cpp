@@ -6,6 +6,7 @@
 #include "articles/frmSeekA.h"
 #include "articles/frmSeekAF.h"
 #include "core/DataAccess.h"
+#include "core/DateTexts.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalOptions.h"
@@ -13,7 +14,6 @@
 #include "core/Messages.h"
 #include "core/RoutineBoundary.h"
 #include "documents/engine/DocumentFieldCopies.h"
-#include "platform/db/DateText.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/vb/Numbers.h"
 #include "platform/widgets/CommandBar.h"
@@ -27,20 +27,6 @@
 
 namespace
 {
-
-// A stored date: a date value as it is, a date text day first.
-QDate storedDate(const QVariant &value)
-{
-    if (value.isNull())
-        return {};
-    if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
-        return value.toDate();
-    const QString text = value.toString().trimmed();
-    if (text.isEmpty())
-        return {};
-    const std::optional<QDateTime> d = db::dateFromText(text, 103);
-    return d ? d->date() : QDate();
-}
 
 QString articoliFile()
 {
@@ -115,15 +101,17 @@ void PrezCar(frmSeekA &picker, const db::RecordsetPtr &header, const db::Records
                 values << picker.MaskEdBoxOrd->Tag().trimmed().toLongLong();
             }
             statement += QStringLiteral(" ORDER BY SQZ");
-            // the rows still valid on the document's date (no end date: always valid)
-            const QDate documentDate = storedDate(currentOptionalField(header, QStringLiteral("DATA")));
+            // the rows still valid on the document's date (no end date: always valid), the
+            // document's date stored in the installation's order
+            const QDate documentDate =
+                dateOfStoredValue(currentOptionalField(header, QStringLiteral("DATA"))).value_or(QDate());
             QVariantList keys;
             {
                 db::Recordset rows;
                 rows.Open(statement, connectionStringFor(articoliFile()), db::adOpenForwardOnly, db::adLockReadOnly,
                           values);
                 for (; !rows.Eof(); rows.MoveNext()) {
-                    const QDate until = storedDate(rows.value(QStringLiteral("DATAF")));
+                    const QDate until = dateOfStoredValue(rows.value(QStringLiteral("DATAF"))).value_or(QDate());
                     if (until.isValid() && documentDate.isValid() && until < documentDate)
                         continue;
                     keys << rows.value(QStringLiteral("SQZ"));

@@ -14,6 +14,7 @@
 #include "articles/frmSeekALotQuestions.h"
 #include "articles/frmSeekAPurchasePricing.h"
 #include "core/DataAccess.h"
+#include "core/DateTexts.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalOptions.h"
@@ -23,7 +24,6 @@
 #include "core/RoutineBoundary.h"
 #include "documents/engine/DocumentFieldCopies.h"
 #include "platform/db/Connection.h"
-#include "platform/db/DateText.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
 #include "platform/vb/Numbers.h"
@@ -65,20 +65,6 @@ QString quantityText(double value)
 QString quantityArticoli()
 {
     return connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("ARTICOLI.mdf"));
-}
-
-// A stored date: a date value as it is, a date text (ddmmyyyy, or with separators) day first.
-QDate quantityStoredDate(const QVariant &value)
-{
-    if (value.isNull())
-        return {};
-    if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
-        return value.toDate();
-    const QString text = value.toString().trimmed();
-    if (text.isEmpty())
-        return {};
-    const std::optional<QDateTime> d = db::dateFromText(text, 103);
-    return d ? d->date() : QDate();
 }
 
 } // namespace
@@ -221,7 +207,9 @@ void frmSeekA::PrezScar(const db::RecordsetPtr &header, const db::RecordsetPtr &
     const double group = code == QLatin1String("15") || code == QLatin1String("16")
                              ? 0
                              : currentOptionalField(header, QStringLiteral("CODICE_MRC")).toDouble();
-    const QDate documentDate = quantityStoredDate(currentOptionalField(header, QStringLiteral("DATA")));
+    // the document's date and the customer's lines' dates, stored in the installation's order
+    const QDate documentDate =
+        dateOfStoredValue(currentOptionalField(header, QStringLiteral("DATA"))).value_or(QDate());
     const auto setLabel = [&](int list, int text) { Label2->setText(priceListLabel(list, DizionMsg(text))); };
     // the customer's own price list
     if (code != QLatin1String("0") && code != QLatin1String("9") && code != QLatin1String("60") &&
@@ -253,8 +241,8 @@ void frmSeekA::PrezScar(const db::RecordsetPtr &header, const db::RecordsetPtr &
         QList<Read> read;
         for (; !lines.Eof(); lines.MoveNext()) {
             Read r;
-            r.line.from = quantityStoredDate(lines.value(QStringLiteral("DATA1")));
-            r.line.to = quantityStoredDate(lines.value(QStringLiteral("DATA2")));
+            r.line.from = dateOfStoredValue(lines.value(QStringLiteral("DATA1"))).value_or(QDate());
+            r.line.to = dateOfStoredValue(lines.value(QStringLiteral("DATA2"))).value_or(QDate());
             const QVariant q = lines.value(QStringLiteral("QUANTITA"));
             if (!q.isNull())
                 r.line.quantity = q.toDouble();
@@ -374,7 +362,8 @@ void frmSeekA::supplierPriceForCustomer(const db::RecordsetPtr &header, const db
         (causal == QLatin1String("S") || (causal == QLatin1String("X") && party == QLatin1String("C")));
     if (forCustomer) {
         Text5->clear();
-        const QDate documentDate = quantityStoredDate(currentOptionalField(header, QStringLiteral("DATA")));
+        const QDate documentDate =
+            dateOfStoredValue(currentOptionalField(header, QStringLiteral("DATA"))).value_or(QDate());
         db::Recordset prices;
         prices.Open(
             QStringLiteral("SELECT CODICE_CF, PREZZ_ACQU, ACQ2B, PREZZ_ACQ2, ACQ3B, PREZZ_ACQ3, ACQ4B, PREZZ_ACQ4, "
@@ -384,7 +373,7 @@ void frmSeekA::supplierPriceForCustomer(const db::RecordsetPtr &header, const db
             {currentOptionalField(article, QStringLiteral("NUMERO")),
              currentOptionalField(header, QStringLiteral("CODICE_CF")).toDouble()});
         for (; !prices.Eof(); prices.MoveNext()) {
-            const QDate until = quantityStoredDate(prices.value(QStringLiteral("DATAF")));
+            const QDate until = dateOfStoredValue(prices.value(QStringLiteral("DATAF"))).value_or(QDate());
             if (until.isValid() && documentDate.isValid() && until < documentDate)
                 continue;
             const auto v = [&](const char *f) { return prices.value(QString::fromLatin1(f)).toDouble(); };

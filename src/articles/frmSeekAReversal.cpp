@@ -5,6 +5,7 @@
 #include "articles/engine/StockReversal.h"
 #include "articles/frmSeekA.h"
 #include "core/DataAccess.h"
+#include "core/DateTexts.h"
 #include "core/ErrorBox.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalOptions.h"
@@ -15,7 +16,6 @@
 #include "core/Rounding.h"
 #include "documents/engine/DocumentFieldCopies.h"
 #include "platform/db/Connection.h"
-#include "platform/db/DateText.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
@@ -31,16 +31,6 @@ QVariant reversalField(const db::RecordsetPtr &rs, const QString &field)
     if (!rs || rs->State() != db::adStateOpen || rs->Eof() || rs->Bof() || rs->fields().indexOf(field) < 0)
         return {};
     return rs->value(field);
-}
-
-QDate reversalDate(const QVariant &value)
-{
-    if (value.isNull())
-        return {};
-    if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
-        return value.toDate();
-    const std::optional<QDateTime> d = db::dateFromText(value.toString().trimmed(), 103);
-    return d ? d->date() : QDate();
 }
 
 } // namespace
@@ -87,7 +77,8 @@ bool frmSeekA::CancArtt(const QString &callerCode, const db::RecordsetPtr &heade
     in.ricarScon = field(header, "RICARSCON").toInt() != 0;
     in.document = field(header, "NUMERO_DOC").toInt();
     in.deliveryDate = field(header, "DATACONS").toString();
-    in.movementDate = reversalDate(field(header, "DATA"));
+    // the document's date, stored in the installation's order
+    in.movementDate = dateOfStoredValue(field(header, "DATA")).value_or(QDate());
     in.quantity = code == QLatin1String("6") || code == QLatin1String("7") ? rowQuantity : rowQuantity * factor;
     in.netUnitPrice = ArrotDec(field(row, "PREZZ_VEND").toDouble() / rowQuantity / factor, GOptions().NumDecPrz);
     const QVariant original = field(row, "PREZZ_ORIG");

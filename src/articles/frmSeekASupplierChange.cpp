@@ -6,6 +6,7 @@
 #include "articles/engine/SupplierChange.h"
 #include "articles/frmSeekA.h"
 #include "core/DataAccess.h"
+#include "core/DateTexts.h"
 #include "core/ErrorBox.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalSession.h"
@@ -17,7 +18,6 @@
 #include "core/windows/BoundData.h"
 #include "documents/engine/DocumentFieldCopies.h"
 #include "platform/db/Connection.h"
-#include "platform/db/DateText.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
 
@@ -48,8 +48,8 @@ bool frmSeekA::CambForn(short callerCode, double newPrice, long oldSupplier, lon
     in.clfrCaus = field(header, "CLFR_CAUS").toString();
     in.document = field(header, "NUMERO_DOC").toInt();
     in.deliveryDate = field(header, "DATACONS").toString();
-    const std::optional<QDateTime> today = db::dateFromText(GSession().DataLavoro, 103);
-    in.workingDate = today ? today->date() : QDate::currentDate();
+    // the working date, stored in the installation's order
+    in.workingDate = dateOfStoredText(GSession().DataLavoro).value_or(QDate::currentDate());
     // the stock moves in the unit the posting moved: the row's quantity times its unit factor,
     // its price divided by it
     const QVariant storedFactor = field(row, "UNITA_MIS2");

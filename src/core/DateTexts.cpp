@@ -63,6 +63,39 @@ QVariant shortStoredDateValue(const QVariant &value)
     return value.isNull() ? value : QVariant(shortStoredDate(value.toString()));
 }
 
+std::optional<QDate> dateOfStoredValue(const QVariant &value)
+{
+    if (value.isNull())
+        return std::nullopt;
+    if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime) {
+        const QDate date = value.toDate();
+        return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+    }
+    return dateOfStoredText(value.toString());
+}
+
+QString dashedStoredDateText(const QDate &date)
+{
+    return date.toString(storedDatesMonthFirst() ? QStringLiteral("MM-dd-yy") : QStringLiteral("dd-MM-yy"));
+}
+
+int storedMonthPlace()
+{
+    return storedDatesMonthFirst() ? 1 : 3;
+}
+
+QString shownDatePattern(QChar separator, bool fourDigitYear)
+{
+    const QString year = fourDigitYear ? QStringLiteral("yyyy") : QStringLiteral("yy");
+    return (storedDatesMonthFirst() ? QStringLiteral("mm%1dd%1") : QStringLiteral("dd%1mm%1")).arg(separator) + year;
+}
+
+QString shownDateText(const QDate &date, QChar separator, bool fourDigitYear)
+{
+    // the runtime's pattern in Qt's letters: months upper case
+    return date.toString(shownDatePattern(separator, fourDigitYear).replace(QLatin1String("mm"), QLatin1String("MM")));
+}
+
 QString styleDateText(const QDate &date, int style)
 {
     // the styles from 100 write the year in four digits, the others in two

@@ -28,6 +28,27 @@ QString longStoredDate(const QString &text);
 // A field's date value in the six-digit stored form; Null stays Null.
 QVariant shortStoredDateValue(const QVariant &value);
 
+// The date of a field's value: a date (or date-time) value as it is, a date text read in the
+// installation's order (dateOfStoredText); nothing for Null, a blank or a text that is no date.
+std::optional<QDate> dateOfStoredValue(const QVariant &value);
+
+// The stored six-digit text of a date with dashes, "dd-mm-yy" ("mm-dd-yy" month first): the
+// text a masked date box ("0#-##-##") writes, as the last sales' dates and the supplier prices'
+// update and availability dates keep it.
+QString dashedStoredDateText(const QDate &date);
+
+// Where the two digits of the month begin (from 1) in a stored date text: 1 month first, 3 day
+// first. Statements that take the month out of a stored text (SUBSTRING(DATA, …, 2)) read it
+// there.
+int storedMonthPlace();
+
+// The pattern (the runtime's Format patterns) lists and prints show a date with: day, month
+// and year in the installation's order ("dd-mm-yy", "mm/dd/yyyy"), `separator` between them,
+// the year in four digits or two.
+QString shownDatePattern(QChar separator = u'/', bool fourDigitYear = true);
+// A date as lists and prints show it (shownDatePattern).
+QString shownDateText(const QDate &date, QChar separator = u'/', bool fourDigitYear = true);
+
 // A date as a statement's CONVERT(datetime, ?, style) reads it: day, month and year with
 // slashes in the order of the server's date style (StileDataSql; from 100 with a four-digit
 // year), whatever the pattern the dates are shown with.

@@ -1,5 +1,6 @@
 #include "jobs/frmCommSCD.h"
 
+#include "core/DateTexts.h"
 #include "core/ErrorBox.h"
 #include "core/GlobalCurrency.h"
 #include "core/GlobalLocale.h"
@@ -121,7 +122,8 @@ frmCommSCD::frmCommSCD(QWidget *parent) : QDialog(parent)
     GridSosp->Columns(commSCDColumn::kind).setButton(true);
     GridSosp->Columns(commSCDColumn::kind).setLocked(true);
     GridSosp->Columns(commSCDColumn::date).setNumberFormat(QStringLiteral("0#-##-##"));
-    GridSosp->Columns(commSCDColumn::due).setNumberFormat(QStringLiteral("dd-mm-yy"));
+    // the due date in the installation's order, as the stored dates beside it show
+    GridSosp->Columns(commSCDColumn::due).setNumberFormat(shownDatePattern(u'-', false));
     for (int c : {commSCDColumn::amount, commSCDColumn::currencyAmount, commSCDColumn::advance,
                   commSCDColumn::allowance, commSCDColumn::balance})
         GridSosp->Columns(c).setNumberFormat(QStringLiteral("#,###.#0"));

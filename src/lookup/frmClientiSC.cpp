@@ -2,6 +2,7 @@
 
 #include "accounting/engine/CalcTotFido.h"
 #include "core/DatabaseServices.h"
+#include "core/DateTexts.h"
 #include "core/ErrorBox.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalOptions.h"
@@ -127,8 +128,9 @@ frmClientiSC::frmClientiSC(QWidget *parent) : QDialog(parent)
     GridScad->addColumn(QStringLiteral("NUMERO"), QStringLiteral("Fatt."));
     GridScad->addColumn(QStringLiteral("DATA"), QStringLiteral("Data")).setNumberFormat(QStringLiteral("0#-##-##"));
     GridScad->addColumn(QStringLiteral("TIPO"), QStringLiteral("Tipo"));
+    // the due date in the installation's order, as the stored dates beside it show
     GridScad->addColumn(QStringLiteral("DATA_SCAD"), QStringLiteral("Scad."))
-        .setNumberFormat(QStringLiteral("dd-mm-yy"));
+        .setNumberFormat(shownDatePattern(u'-', false));
     GridScad->addColumn(QStringLiteral("CONTROLLO"), QStringLiteral("CONTROLLO"));
     GridScad->addColumn(QStringLiteral("TOTXXX"), QStringLiteral("Totale")).setNumberFormat(amountFormat);
     GridScad->addColumn(QStringLiteral("NUMRATA"), QStringLiteral("Rata"));

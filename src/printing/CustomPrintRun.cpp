@@ -1,5 +1,6 @@
 #include "printing/CustomPrintRun.h"
 
+#include "core/DateTexts.h"
 #include "core/GlobalPrintLists.h"
 #include "platform/db/Connection.h"
 #include "platform/db/HostPaths.h"
@@ -14,23 +15,6 @@ namespace
 bool blank(const QString &text)
 {
     return text.trimmed().isEmpty();
-}
-
-// A six-digit date text (or one typed with separators) as day, month and two-digit year;
-// two-digit years below 30 are of this century.
-std::optional<QDate> customPrintDate(const QString &text)
-{
-    QString digits;
-    for (QChar c : text)
-        if (c.isDigit())
-            digits += c;
-    if (digits.size() != 6)
-        return std::nullopt;
-    const int yy = digits.mid(4, 2).toInt();
-    const QDate date(yy < 30 ? 2000 + yy : 1900 + yy, digits.mid(2, 2).toInt(), digits.left(2).toInt());
-    if (!date.isValid())
-        return std::nullopt;
-    return date;
 }
 
 QString dateFormula(const QString &name, const QDate &date)
@@ -135,8 +119,9 @@ CustomPrintLists EsecStpPrs(const CustomPrintDefinition &definition, const QList
         out.date2 = caller.date2;
     }
     if (!blank(out.date1) && !blank(out.date2)) {
-        const auto first = customPrintDate(out.date1);
-        const auto second = customPrintDate(out.date2);
+        // stored or typed in the installation's order
+        const auto first = dateOfStoredText(out.date1);
+        const auto second = dateOfStoredText(out.date2);
         if (!first || !second) {
             out.refusal = 222;
             return out;

@@ -1,6 +1,7 @@
 #include "printing/DocumentPrintData.h"
 
 #include "core/DataAccess.h"
+#include "core/DateTexts.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalFolders.h"
 #include "core/Messages.h"
@@ -73,7 +74,8 @@ DocumentPrintData gatherDocumentPrintData(const QString &letter, const db::Recor
             if (due.isNull() || amount.isNull())
                 continue;
             const QString figure = vb::Format(amount, QStringLiteral("#,###.#0")).trimmed();
-            d.dueDates << figure.rightJustified(11) + QStringLiteral("   ") + due.toDate().toString("dd/MM/yyyy");
+            // the due date as prints show dates: in the installation's order
+            d.dueDates << figure.rightJustified(11) + QStringLiteral("   ") + shownDateText(due.toDate());
         }
     }
     // 2. the company

@@ -1,7 +1,5 @@
 #include "treasury/MovementPrints.h"
 
-#include <QRegularExpression>
-
 MovementPrint movementPrintFor(int option)
 {
     const QString reference = QStringLiteral(", NUMERO, DATACONS, DATAPRO, NPP, DESCRIZION");
@@ -62,16 +60,4 @@ std::array<QString, 3> advancesDetailFormulas(const QDate &from, const QDate &to
     // conversion reads both forms.
     return {QStringLiteral("Form1+") + dateFormula(from), QStringLiteral("Form2+") + dateFormula(to),
             QStringLiteral("Dataa+DateFromText({tbTesor.") + movementSortDateColumn(sortEntry) + QStringLiteral("})")};
-}
-
-QDate movementPrintDate(const QString &text)
-{
-    static const QRegularExpression form(QStringLiteral("^\\s*(\\d{1,2})[-/.](\\d{1,2})[-/.](\\d{2}|\\d{4})\\s*$"));
-    const QRegularExpressionMatch m = form.match(text);
-    if (!m.hasMatch())
-        return {};
-    int year = m.captured(3).toInt();
-    if (m.captured(3).size() == 2)
-        year += 2000;
-    return QDate(year, m.captured(2).toInt(), m.captured(1).toInt());
 }

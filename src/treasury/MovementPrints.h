@@ -26,6 +26,3 @@ QString movementSortDateColumn(int sortEntry);
 // The formula list of the advances detail: "Form1+Date(…)", "Form2+Date(…)" of the period
 // and "Dataa+…" turning the sort list's stored date text (6 or 8 characters) into a date.
 std::array<QString, 3> advancesDetailFormulas(const QDate &from, const QDate &to, int sortEntry);
-
-// A date typed in the dialog ("dd-mm-yy" or "dd-mm-yyyy"); invalid when it is not a date.
-QDate movementPrintDate(const QString &text);

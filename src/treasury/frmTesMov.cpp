@@ -1,6 +1,7 @@
 #include "treasury/frmTesMov.h"
 
 #include "core/DataAccess.h"
+#include "core/DateTexts.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalCurrency.h"
 #include "core/GlobalFolders.h"
@@ -850,15 +851,16 @@ void frmTesMov::StampaMovTes()
         QString selection;
         QString path = GFolders().CartellaStampe + print.report + QStringLiteral(".rpt");
         if (option == 5) {
-            const QDate from = movementPrintDate(choice->MaskEdBox1->Text());
-            const QDate to = movementPrintDate(choice->MaskEdBox2->Text());
-            if (!from.isValid() || !to.isValid()) {
+            // the dialog's dates, typed in the installation's order
+            const std::optional<QDate> from = dateOfStoredText(choice->MaskEdBox1->Text());
+            const std::optional<QDate> to = dateOfStoredText(choice->MaskEdBox2->Text());
+            if (!from || !to) {
                 ui::setMousePointerDefault();
                 inform(222);
                 return;
             }
             const std::array<QString, 3> formulas =
-                advancesDetailFormulas(from, to, std::max(0, Combo2->currentIndex()));
+                advancesDetailFormulas(*from, *to, std::max(0, Combo2->currentIndex()));
             for (size_t i = 0; i < formulas.size(); ++i)
                 lists.StmpFormule[i] = formulas[i];
             short mode = 0;

@@ -626,3 +626,90 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<OfficeJobCase> &param) { return std::string(param.param.name); });
 
 } // namespace
+
+namespace
+{
+
+// The dates an earlier version's fulfilment (the last sales) and supplier price breaks ("Aggiornato
+// il", "Disponibile dal ...") wrote day first ("dd-mm-yy") while the windows beside them write and
+// read them in the installation's order. On a US installation the upgrade writes month first each
+// text whose first two digits cannot be a month, and says so; a text whose day and month are both
+// 12 or less (either order reads a date), one month first already and one that is no date stay,
+// and a second run changes nothing. An Italian installation's are in its own order: nothing moves.
+class DayFirstTextsUpgradeTest : public ShippedRowsUpgradeTest, public ::testing::WithParamInterface<const char *>
+{
+protected:
+    QString installationCountry() const override { return QString::fromLatin1(GetParam()); }
+    db::QueryResult articles(const QString &statement, const QVariantList &params = {})
+    {
+        return sql(QStringLiteral("DITTE\\DITTA001\\ARTICOLI.mdf"), statement, params);
+    }
+    // The test's last sales' dates and its supplier rows' two dates, in the order written.
+    QStringList texts()
+    {
+        QStringList out;
+        for (const QVariant &v :
+             articles(QStringLiteral("SELECT DATA FROM tbUltVend WHERE TIPODOC = 'AGGIORNA' ORDER BY NUMDOC")).cells)
+            out << v.toString();
+        const db::QueryResult r = articles(QStringLiteral(
+            "SELECT DATA1, DATA2 FROM tbArtForn WHERE NOMINATIVO = 'FORNITORE AGGIORNATO' ORDER BY SQZ"));
+        for (const QVariant &v : r.cells)
+            out << v.toString();
+        return out;
+    }
+};
+
+TEST_P(DayFirstTextsUpgradeTest, DatesWrittenDayFirstAreWrittenMonthFirstWhereTheOrderIsCertain)
+{
+    const bool us = installationCountry() == QLatin1String("US");
+    const QVariant screws =
+        articles(QStringLiteral("SELECT NUMERO FROM tbArticoli WHERE CODICE = 'VIT-M8X30'")).cells.value(0);
+    const QVariant customer =
+        sql(QStringLiteral("DITTE\\DITTA001\\CLIENTI.mdf"), QStringLiteral("SELECT MIN(CODICE) FROM tbClienti"))
+            .cells.value(0);
+    const QStringList sales = {QStringLiteral("16-12-26"), QStringLiteral("05-01-26"), QStringLiteral("03-15-26"),
+                               QStringLiteral("31-02-26")};
+    for (int n = 0; n < sales.size(); ++n)
+        articles(QStringLiteral("INSERT INTO tbUltVend (NUMERO, CODICE_CF, PREZZ_LIST, PREZZ_VEND, RICARSCON, DATA, "
+                                "QUANTITA, TIPODOC, NUMDOC, NOTE) VALUES (?, ?, 1, 1, 1, ?, 1, 'AGGIORNA', ?, ?)"),
+                 {screws, customer, sales[n], n, sales[n]});
+    for (const auto &[update, available] : {std::pair{"15-03-26", "10-03-26"}, std::pair{"03-15-26", "31-02-26"}})
+        articles(QStringLiteral("INSERT INTO tbArtForn (NUMERO, CODICE_CF, NOMINATIVO, DATA1, DATA2) VALUES (?, 1, "
+                                "'FORNITORE AGGIORNATO', ?, ?)"),
+                 {screws, QString::fromLatin1(update), QString::fromLatin1(available)});
+    db::clearSessionPool();
+    const QStringList before = texts();
+
+    const QStringList told = upgrade();
+    const QStringList expected =
+        us ? QStringList{QStringLiteral("12-16-26"), QStringLiteral("05-01-26"), QStringLiteral("03-15-26"),
+                         QStringLiteral("31-02-26"), QStringLiteral("03-15-26"), QStringLiteral("10-03-26"),
+                         QStringLiteral("03-15-26"), QStringLiteral("31-02-26")}
+           : before;
+    EXPECT_EQ(texts(), expected);
+    QStringList mended = told.filter(QStringLiteral("an earlier version wrote day first"));
+    mended.sort();
+    if (us)
+        EXPECT_EQ(mended, (QStringList{QStringLiteral("ARTICOLI: tbArtForn.DATA1: 1 date texts an earlier version "
+                                                      "wrote day first, written month first as the installation "
+                                                      "stores its dates"),
+                                       QStringLiteral("ARTICOLI: tbUltVend.DATA: 1 date texts an earlier version wrote "
+                                                      "day first, written month first as the installation stores its "
+                                                      "dates")}))
+            << told.join(u'\n').toStdString();
+    else
+        EXPECT_EQ(mended, QStringList()) << told.join(u'\n').toStdString();
+
+    // once written month first, a text stays so
+    const QStringList again = upgrade();
+    EXPECT_EQ(texts(), expected);
+    EXPECT_EQ(again.filter(QStringLiteral("an earlier version wrote day first")), QStringList())
+        << again.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Countries, DayFirstTextsUpgradeTest, ::testing::Values("IT", "US"),
+                         [](const ::testing::TestParamInfo<const char *> &country) {
+                             return std::string(country.param);
+                         });
+
+} // namespace

@@ -119,10 +119,6 @@ TEST(MovementPrints, ChoicesReportsAndTheAdvancesDetailsFormulas)
     EXPECT_EQ(f[1], QStringLiteral("Form2+Date(2026,12,31)"));
     EXPECT_EQ(f[2], QStringLiteral("Dataa+DateFromText({tbTesor.DATA})"));
     EXPECT_EQ(advancesDetailFormulas({}, {}, 1)[2], QStringLiteral("Dataa+DateFromText({tbTesor.DATACONS})"));
-    EXPECT_EQ(movementPrintDate(QStringLiteral("05-02-26")), QDate(2026, 2, 5));
-    EXPECT_EQ(movementPrintDate(QStringLiteral("05-02-2026")), QDate(2026, 2, 5));
-    EXPECT_FALSE(movementPrintDate(QStringLiteral("31-02-26")).isValid());
-    EXPECT_FALSE(movementPrintDate(QStringLiteral("  -  -  ")).isValid());
 }
 
 TEST_F(BankMovementPrintsTest, TheListPrintsShowTheMovementsListedInTheListsOrder)

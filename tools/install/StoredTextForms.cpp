@@ -46,6 +46,19 @@ const QList<DateFormColumns> &dateFormColumns()
     return columns;
 }
 
+// The columns whose texts an earlier version's writers stored day first ("dd-mm-yy") on a
+// month-first installation, beside the month-first texts of the windows' date boxes: the last
+// sales' dates (the fulfilment) and the supplier prices' update and availability dates (the
+// price breaks and "Disponibile dal ...").
+const QList<DateFormColumns> &dayFirstTextColumns()
+{
+    static const QList<DateFormColumns> columns = {
+        {"ARTICOLI", "tbUltVend", {QStringLiteral("DATA")}, 0},
+        {"ARTICOLI", "tbArtForn", {QStringLiteral("DATA1"), QStringLiteral("DATA2")}, 0},
+    };
+    return columns;
+}
+
 // The job and quote lines' VAT rates, kept as text.
 const QList<DateFormColumns> &rateTextColumns()
 {
@@ -69,6 +82,20 @@ std::optional<QString> dateFormText(const QString &stored, int length, const vb:
         return std::nullopt;
     const QString dayMonth = locale.monthFirst ? QStringLiteral("MMdd") : QStringLiteral("ddMM");
     return date->toString(dayMonth + (length == 6 ? QStringLiteral("yy") : QStringLiteral("yyyy")));
+}
+
+// The month-first text of a date text those writers stored day first ("16-12-26" becomes
+// "12-16-26"); nothing when it stays as it is. Only a text whose first two digits cannot be a
+// month (above 12) is certainly day first; one whose day and month are both 12 or less reads
+// as a date in either order and stays, as does a text that is no date read day first.
+std::optional<QString> monthFirstText(const QString &stored)
+{
+    const QString text = stored.trimmed();
+    static const QRegularExpression dashed(QStringLiteral(R"(^(\d\d)-(\d\d)-(\d\d)$)"));
+    const QRegularExpressionMatch m = dashed.match(text);
+    if (!m.hasMatch() || m.captured(1).toInt() <= 12 || !vb::dateFromStoredText(text, vb::Locale::italian()))
+        return std::nullopt;
+    return m.captured(2) + u'-' + m.captured(1) + u'-' + m.captured(3);
 }
 
 // The stored text of a rate an earlier version wrote in the Italian form ("10,5" becomes
@@ -136,12 +163,21 @@ QStringList convertColumnTexts(db::Session &session, const QString &catalogue, c
 QStringList convertStoredDateForms(db::Session &session, const QString &catalogue, bool monthFirst)
 {
     const vb::Locale &locale = monthFirst ? vb::Locale::us() : vb::Locale::italian();
-    return convertColumnTexts(
+    QStringList changes = convertColumnTexts(
         session, catalogue, dateFormColumns(),
         [&locale](const QString &stored, int length) { return dateFormText(stored, length, locale); },
         [](int length) {
             return QStringLiteral("date texts written in %1 digits, as the column keeps them").arg(length);
         });
+    if (monthFirst)
+        changes += convertColumnTexts(
+            session, catalogue, dayFirstTextColumns(),
+            [](const QString &stored, int) { return monthFirstText(stored); },
+            [](int) {
+                return QStringLiteral("date texts an earlier version wrote day first, written month first as the "
+                                      "installation stores its dates");
+            });
+    return changes;
 }
 
 QStringList convertStoredRateTexts(db::Session &session, const QString &catalogue)

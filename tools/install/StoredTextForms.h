@@ -9,6 +9,12 @@
 // in the column's own, read in the installation's order. A text that is no date in that order,
 // and an eight-digit date whose year the two-digit-year rule would not give back (1926 is no
 // "26"), stays as it is.
+//
+// On a month-first installation the last sales' dates (ARTICOLI tbUltVend.DATA) and the supplier
+// prices' update and availability dates (tbArtForn DATA1, DATA2), which an earlier version wrote
+// day first ("dd-mm-yy") beside the month-first texts of the windows, are written month first
+// where the order is certain: the first two digits above 12 cannot be a month. A text whose day
+// and month are both 12 or less cannot be told apart from a month-first one and stays as it is.
 
 #include <QStringList>
 
@@ -17,9 +23,10 @@ namespace db
 class Session;
 }
 
-// Converts the date texts of the catalogue `catalogue` ("CONTABPN", "FATTURE", "PRODUZ"; any
-// other has none) in one transaction. `monthFirst`: the installation stores its dates month
-// first. Returns a line for each column it changed, naming the rows changed.
+// Converts the date texts of the catalogue `catalogue` ("CONTABPN", "FATTURE", "PRODUZ", and
+// "ARTICOLI" on a month-first installation; any other has none), each kind of conversion in one
+// transaction. `monthFirst`: the installation stores its dates month first. Returns a line for
+// each column it changed, naming the rows changed.
 QStringList convertStoredDateForms(db::Session &session, const QString &catalogue, bool monthFirst);
 
 // The VAT rates the job and quote lines keep as text (COMMESSE tbComm…, tbPrvv… CODICE_IVA): a

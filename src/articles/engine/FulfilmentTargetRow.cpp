@@ -6,6 +6,7 @@
 
 #include "articles/engine/LastSalePrices.h"
 #include "core/DataAccess.h"
+#include "core/DateTexts.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalCurrency.h"
 #include "core/GlobalOptions.h"
@@ -588,7 +589,9 @@ void FulfilmentStockSteps::lastSalePrice(FulfilmentRun &run, const FulfilmentPas
                               ? optionalField(head, QStringLiteral("NUMERO_DOC"))
                               : optionalField(head, QStringLiteral("NUMERO"));
     sale.alternativeCode = pass.secondCode.trimmed();
-    sale.date = QDate::currentDate().toString(QStringLiteral("dd-MM-yy"));
+    // the working date in the installation's order, as the last sales keep their dates
+    const std::optional<QDate> workingDate = dateOfStoredText(GSession().DataLavoro);
+    sale.date = workingDate ? dashedStoredDateText(*workingDate) : QString();
     sale.variant1 = pass.variant;
     sale.variant2 = pass.variant1;
     sale.note = sale.date;

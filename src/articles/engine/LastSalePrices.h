@@ -23,7 +23,7 @@ struct LastSale {
     double finalPrice = 0;
     double purchasePrice = 0;
     bool discountRow = true;
-    QString date; // "dd-mm-yy"
+    QString date; // "dd-mm-yy" ("mm-dd-yy" month first: dashedStoredDateText)
     double quantity = 0;
     QString documentKind;
     QVariant documentNumber;

@@ -2,10 +2,10 @@
 
 #include "articles/engine/LotStore.h"
 #include "articles/engine/LotVariantFilter.h"
+#include "core/DateTexts.h"
 #include "core/GlobalSession.h"
 #include "core/PostingTransaction.h"
 #include "platform/db/Connection.h"
-#include "platform/db/DateText.h"
 #include "platform/db/Session.h"
 
 #include <QDateTime>
@@ -32,11 +32,8 @@ public:
     void run();
 
 private:
-    static QDate workingDate()
-    {
-        const std::optional<QDateTime> d = db::dateFromText(GSession().DataLavoro, 103);
-        return d ? d->date() : QDate::currentDate();
-    }
+    // the working date, stored in the installation's order
+    static QDate workingDate() { return dateOfStoredText(GSession().DataLavoro).value_or(QDate::currentDate()); }
     bool changesLots() const
     {
         return kind_ == QLatin1String("C") || kind_ == QLatin1String("S") || party_ == QLatin1String("C") ||

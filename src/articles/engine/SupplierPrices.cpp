@@ -1,5 +1,6 @@
 #include "articles/engine/SupplierPrices.h"
 
+#include "core/DateTexts.h"
 #include "core/Rounding.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -52,7 +53,7 @@ void Ricalcola(db::Recordset &row, int level, const QDate &workingDate, int deci
         row[QStringLiteral("DATA")].setValue(QDateTime(workingDate, QTime(0, 0)));
         return;
     }
-    row[QStringLiteral("DATA1")].setValue(workingDate.toString(QStringLiteral("dd-MM-yy")));
+    row[QStringLiteral("DATA1")].setValue(dashedStoredDateText(workingDate));
     for (int k = 2; k <= 4; ++k) {
         const SupplierBreakFields other = supplierBreakFields(k);
         if (number(other.threshold) == 0)

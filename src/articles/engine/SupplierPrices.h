@@ -33,7 +33,8 @@ int supplierThresholdMessage(int level, double value, double acq2, double acq3, 
 
 // Ricalcola: recomputes the net price of break `level` of the recordset's current row.
 // Break 1 also dates the row (DATA, the working date); breaks 2 to 4 set DATA1 to the
-// working date text ("dd-mm-yy") and clear the list price of every break whose threshold
+// working date text in the installation's order ("dd-mm-yy", "mm-dd-yy" month first), as the
+// row's date boxes store it, and clear the list price of every break whose threshold
 // is 0. The row is changed in the recordset; the caller writes it.
 void Ricalcola(db::Recordset &row, int level, const QDate &workingDate, int decimals);
 

@@ -1,6 +1,7 @@
 #include "monitor/engine/BiCategorySales.h"
 
 #include "core/DataAccess.h"
+#include "core/DateTexts.h"
 #include "core/ErrorBox.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalSession.h"
@@ -23,7 +24,7 @@ short ElabOpt4(BiRun &run)
         const BiParameters &p = run.parameters;
         const QString kind = p.accompanyingInvoices ? QStringLiteral("AC") : QStringLiteral("FV");
         const int style = biDateStyle();
-        const std::optional<QDate> from = biTypedDate(p.fromDate);
+        const std::optional<QDate> from = dateOfStoredText(p.fromDate);
         if (!p.fromDate.trimmed().isEmpty() && !from)
             throw std::runtime_error(QStringLiteral("Not a date: %1").arg(p.fromDate).toUtf8().toStdString());
         // without a date range: every line of the working year's tables
@@ -38,7 +39,7 @@ short ElabOpt4(BiRun &run)
         QStringList conditions;
         QVariantList values;
         if (from) {
-            const std::optional<QDate> to = p.toDate.trimmed().isEmpty() ? from : biTypedDate(p.toDate);
+            const std::optional<QDate> to = p.toDate.trimmed().isEmpty() ? from : dateOfStoredText(p.toDate);
             conditions << QStringLiteral("CONVERT(datetime, %1.DATA, %2) BETWEEN ? AND ?").arg(head).arg(style);
             values << *from << to.value_or(*from);
         }

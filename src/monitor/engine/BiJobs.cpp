@@ -1,5 +1,6 @@
 #include "monitor/engine/BiJobs.h"
 
+#include "core/DateTexts.h"
 #include "core/ErrorBox.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalLocale.h"
@@ -57,7 +58,7 @@ short ElabOpt15(BiRun &run)
         const BiParameters &p = run.parameters;
         QString yy = p.year.trimmed().right(2);
         const int style = GLocale().Iso == QLatin1String("US") ? 101 : 103;
-        const std::optional<QDate> from = biTypedDate(p.fromDate);
+        const std::optional<QDate> from = dateOfStoredText(p.fromDate);
         // a date range names the year of the tables, for the whole statement
         if (from)
             yy = QString::number(from->year() % 100).rightJustified(2, u'0');
@@ -71,7 +72,7 @@ short ElabOpt15(BiRun &run)
             values << job;
         }
         if (from) {
-            const std::optional<QDate> to = p.toDate.trimmed().isEmpty() ? from : biTypedDate(p.toDate);
+            const std::optional<QDate> to = p.toDate.trimmed().isEmpty() ? from : dateOfStoredText(p.toDate);
             conditions << QStringLiteral("CONVERT(datetime, ") + lines + QStringLiteral(".DATACONS, ") +
                               QString::number(style) + QStringLiteral(") BETWEEN ? AND ?");
             values << *from << to.value_or(*from);

@@ -1,6 +1,7 @@
 #include "monitor/engine/BiOpenOrders.h"
 
 #include "core/DataAccess.h"
+#include "core/DateTexts.h"
 #include "core/ErrorBox.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalLocale.h"
@@ -26,15 +27,15 @@ short ElabOpt3(BiRun &run)
             condition = QStringLiteral(" AND RUNDOC = 1");
         QString customers = QStringLiteral("CLIENTI");
         NomeDbDitta(customers, GCompanyFolder().PathDitta);
-        const int style = GLocale().Iso == QLatin1String("US") ? 101 : 103;
+        const int style = biDateStyle();
         // The order and delivery dates are date texts: read through the date function they
-        // reach the sheet as date cells.
+        // reach the sheet as date cells; the month of the year-and-month group is the stored
+        // text's, where the installation's order puts it.
         const QString sql =
             QStringLiteral(
                 "SELECT tbMovOC.NUMERO_DOC, tbMovOC.NUMERO_DOC, CONVERT(date, tbMovOC.DATA, %1) AS DATA, "
-                "RTrim(CAST(YEAR(CONVERT(date, tbMovOC.DATA, %1)) AS varchar(4))) + ' ' + SUBSTRING(tbMovOC.DATA, 3, "
-                "2) "
-                "AS ANNO_MESE, tbMovOC.CODICE_CF, tbMovOC.NOMIN_CF, '1', tbMovvOC.CODICE, tbMovvOC.DESCRIZION, "
+                "RTrim(CAST(YEAR(CONVERT(date, tbMovOC.DATA, %1)) AS varchar(4))) + ' ' + SUBSTRING(tbMovOC.DATA, %3, "
+                "2) AS ANNO_MESE, tbMovOC.CODICE_CF, tbMovOC.NOMIN_CF, '1', tbMovvOC.CODICE, tbMovvOC.DESCRIZION, "
                 "tbMovvOC.QUANTITA2, tbMovvOC.QUANTITA1, tbMovvOC.PREZZ_SCONT, "
                 "CASE WHEN RTrim(tbMovOC.DATACONS) = '' THEN NULL ELSE CONVERT(date, tbMovOC.DATACONS, %1) END, "
                 "CASE WHEN RTrim(tbMovOC.DATACONS) = '' THEN NULL ELSE CONVERT(date, tbMovOC.DATACONS, %1) END, "
@@ -43,7 +44,8 @@ short ElabOpt3(BiRun &run)
                 "INNER JOIN tbMovvOC ON tbMovOC.NUMERO_DOC = tbMovvOC.NUMERO_DOC "
                 "WHERE tbMovvOC.RUN = 0 AND tbMovOC.TOTXXX > 0 AND tbMovvOC.NUMERO > 0")
                 .arg(style)
-                .arg(customers) +
+                .arg(customers)
+                .arg(storedMonthPlace()) +
             condition + QStringLiteral(" ORDER BY tbMovvOC.SQZ");
         run.extractToSheet(QStringLiteral("MOVIMENT.mdf"), sql);
         return -1;

@@ -1,6 +1,7 @@
 #include "monitor/engine/BiOrderBatches.h"
 
 #include "core/DataAccess.h"
+#include "core/DateTexts.h"
 #include "core/ErrorBox.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalLocale.h"
@@ -34,9 +35,9 @@ short ElabOpt14(BiRun &run)
                      biDateColumn(QStringLiteral("tbMovvOC.DATACONS"), style), production);
         QVariantList values;
         // the delivery dates, bound as dates; without a from-date every open line
-        if (const std::optional<QDate> from = biTypedDate(run.parameters.fromDate)) {
+        if (const std::optional<QDate> from = dateOfStoredText(run.parameters.fromDate)) {
             const std::optional<QDate> to =
-                run.parameters.toDate.trimmed().isEmpty() ? from : biTypedDate(run.parameters.toDate);
+                run.parameters.toDate.trimmed().isEmpty() ? from : dateOfStoredText(run.parameters.toDate);
             sql += QStringLiteral(" AND CONVERT(datetime, tbMovvOC.DATACONS, %1) BETWEEN ? AND ?").arg(style);
             values << *from << to.value_or(*from);
         }

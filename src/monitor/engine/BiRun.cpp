@@ -1,14 +1,13 @@
 #include "monitor/engine/BiRun.h"
 
+#include "core/DateTexts.h"
 #include "core/ErrorBox.h"
 #include "core/GlobalFolders.h"
-#include "core/GlobalLocale.h"
 #include "core/Messages.h"
 #include "platform/db/HostPaths.h"
 #include "platform/office/Workbook.h"
 #include "platform/office/WorkbookError.h"
 #include "platform/ui/Prompt.h"
-#include "platform/vb/Dates.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,24 +16,9 @@
 namespace bi
 {
 
-namespace
-{
-
-// A "dd-mm-yy" text of the date boxes as a date; invalid when it is none.
-QDate biBoxDate(const QString &text)
-{
-    const QString digits = QString(text).remove(u'-').remove(u'/').trimmed();
-    if (digits.size() != 6)
-        return {};
-    const int year = digits.mid(4, 2).toInt();
-    return QDate(year < 50 ? 2000 + year : 1900 + year, digits.mid(2, 2).toInt(), digits.left(2).toInt());
-}
-
-} // namespace
-
 int biDateStyle()
 {
-    return GLocale().Iso == QLatin1String("US") ? 101 : 103;
+    return storedDatesMonthFirst() ? 101 : 103;
 }
 
 QString biDateColumn(const QString &column, int style)
@@ -42,14 +26,6 @@ QString biDateColumn(const QString &column, int style)
     return QStringLiteral("CASE WHEN RTrim(ISNULL(%1, '')) = '' THEN NULL ELSE CONVERT(date, %1, %2) END")
         .arg(column)
         .arg(style);
-}
-
-std::optional<QDate> biTypedDate(const QString &text)
-{
-    const QString digits = QString(text).remove(u'-').remove(u'/').trimmed();
-    if (digits.isEmpty())
-        return std::nullopt;
-    return vb::dateFromStoredText(digits, vb::Locale::forIso(GLocale().Iso));
 }
 
 int checkBiParameters(const BiRow &row, const BiParameters &p)
@@ -62,7 +38,9 @@ int checkBiParameters(const BiRow &row, const BiParameters &p)
     if (row.RIFBI == 4 && !p.fromDate.trimmed().isEmpty() && !p.toDate.trimmed().isEmpty()) {
         if (p.fromDate.trimmed().right(2) != p.toDate.trimmed().right(2))
             message = 223;
-        else if (biBoxDate(p.fromDate) > biBoxDate(p.toDate))
+        else if (const auto from = dateOfStoredText(p.fromDate), to = dateOfStoredText(p.toDate);
+                 from && to && *from > *to)
+            // the boxes' dates in the installation's order
             message = 268;
     }
     if (row.MAXREC <= 0)

@@ -41,12 +41,11 @@ QString lastCellOfRange(const QString &yy, int maxRec);
 // 10 (no SCHEDADATI1) or the error box.
 short AzzeraDati(BiRun &run);
 
-// The date style of the stored date texts for CONVERT: 101 (mmddyyyy) for "US", else 103.
+// The date style of the stored date texts for CONVERT: 101 (mmddyyyy) where the installation
+// stores its dates month first, else 103.
 int biDateStyle();
 // A stored date text column read as a date cell: Null for a blank or missing one.
 QString biDateColumn(const QString &column, int style);
-// A date typed in a date box ("dd-mm-yy", "mm-dd-yy" for "US"); none for an empty box.
-std::optional<QDate> biTypedDate(const QString &text);
 
 // Runs the row's routine: unless simulating opens the workbook, runs the routine and, only
 // when it answered -1, writes the workbook back (a failed run leaves the file as it was).
