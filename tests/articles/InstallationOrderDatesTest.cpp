@@ -194,7 +194,9 @@ void ArticleDatesTest::specialPrice()
             w.MaskEdBox1->setText(QStringLiteral("5"));
             w.MaskEdBox1_LostFocus();
             EXPECT_EQ(w.MaskEdBox2->text(), amount("0.07"));
-            EXPECT_EQ(w.Label2->text(), QString::fromUtf8("(1°) ") + DizionMsg(1118));
+            // the customer's own list is the first, as an ordinal of the user's language
+            EXPECT_EQ(w.Label2->text(),
+                      (us() ? QStringLiteral("(1st) ") : QString::fromUtf8("(1°) ")) + DizionMsg(1118));
         });
         GWindows().Finestre.remove(QStringLiteral("Tremila"));
         run(articoli(), QStringLiteral("DELETE FROM tbListP WHERE NOMINATIVO = 'PREZZO SPECIALE'"));
