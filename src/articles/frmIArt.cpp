@@ -71,13 +71,13 @@ frmIArt::frmIArt(QWidget *parent) : QDialog(parent)
     const struct {
         const char *name, *tip, *caption;
     } tools[] = {
-        {"Cancella File", "Dopo importaz. dati cancella il file", "Cancella file"},
-        {"Anche Prezzi", "Importa Articoli con prezzi listino + sconti (presenti a magazzino)", "+++ Prezzi"},
-        {"Crea Articoli", "Crea Articoli se non presenti, durante importaz.", "Crea articoli"},
+        {"Cancella File", "Dopo importaz. dati cancella il file", "Delete file"},
+        {"Anche Prezzi", "Importa Articoli con prezzi listino + sconti (presenti a magazzino)", "+++ Prices"},
+        {"Crea Articoli", "Crea Articoli se non presenti, durante importaz.", "Create articles"},
         {nullptr, nullptr, nullptr},
         {"Selezione File", "Selezione del file", "File"},
         {"Conferma", "Conferma (F2)", "Ok"},
-        {"Uscita", "Uscita (Esc)", "Uscita"},
+        {"Uscita", "Uscita (Esc)", "Exit"},
     };
     for (const auto &t : tools) {
         if (!t.name) {
@@ -92,7 +92,8 @@ frmIArt::frmIArt(QWidget *parent) : QDialog(parent)
     DatConf1->hide();
     Text1 = importNamed<QLineEdit>(this, "Text1");
     Text1->setMaxLength(64);
-    auto *pathLabel = new QLabel(QStringLiteral("Percorso del file"), this);
+    auto *pathLabel = importNamed<QLabel>(this, "Label1");
+    pathLabel->setText(QStringLiteral("Percorso del file"));
     MaskEdBox0 = importNamed<ui::MaskEdBox>(this, "MaskEdBox0");
     MaskEdBox1 = importNamed<ui::MaskEdBox>(this, "MaskEdBox1");
     MaskEdBox2 = importNamed<ui::MaskEdBox>(this, "MaskEdBox2");
@@ -115,16 +116,17 @@ frmIArt::frmIArt(QWidget *parent) : QDialog(parent)
     layout->addWidget(ActiveBar21);
     layout->addWidget(pathLabel);
     layout->addWidget(Text1);
-    auto *frame = new QGroupBox(QStringLiteral(" Parametri "), this);
+    auto *frame = importNamed<QGroupBox>(this, "Frame1");
+    frame->setTitle(QStringLiteral(" Parametri "));
     auto *boxes = new QHBoxLayout(frame);
     for (ui::MaskEdBox *box : {MaskEdBox0, MaskEdBox1, MaskEdBox2, MaskEdBox5, MaskEdBox3, MaskEdBox4})
         boxes->addWidget(box);
     boxes->addStretch(1);
     layout->addWidget(frame);
-    layout->addWidget(new QLabel(
-        QString::fromUtf8("Parametri: inizio rif.ord., inizio codice, inizio q.tà, inizio descriz., separatore, "
-                          "dopo record."),
-        this));
+    auto *legend = importNamed<QLabel>(this, "Label2");
+    legend->setText(QString::fromUtf8("Parametri: inizio rif.ord., inizio codice, inizio q.tà, inizio descriz., "
+                                      "separatore, dopo record."));
+    layout->addWidget(legend);
     layout->addWidget(DatConf1);
 
     connect(ActiveBar21, &ui::CommandBar::ToolClick, this, &frmIArt::ActiveBar21_ToolClick);

@@ -119,15 +119,16 @@ frmPrdUV::frmPrdUV(QWidget *parent) : QDialog(parent)
         band.addTool(QString::fromUtf8(t[0]), ui::ButtonTool, QString::fromUtf8(t[2]))
             .setToolTipText(QString::fromUtf8(t[1]));
 
-    auto *searchLabel = new QLabel(QStringLiteral("Ricerca per ..."), this);
+    auto *searchLabel = prdUVNamed<QLabel>(this, "Label7");
+    searchLabel->setText(QStringLiteral("Ricerca per ..."));
     MaskEdBox52 = prdUVNamed<ui::MaskEdBox>(this, "MaskEdBox52");
-    MaskEdBox52->setToolTipText(QStringLiteral("Ricerca per Codice"));
+    MaskEdBox52->setToolTipText(QStringLiteral("Ricerca per ..."));
     MaskEdBox53 = prdUVNamed<ui::MaskEdBox>(this, "MaskEdBox53");
-    MaskEdBox53->setToolTipText(QStringLiteral("Ricerca per Descrizione"));
+    MaskEdBox53->setToolTipText(QStringLiteral("Ricerca per ..."));
     MaskEdBox1 = prdUVNamed<ui::MaskEdBox>(this, "MaskEdBox1");
-    MaskEdBox1->setToolTipText(QStringLiteral("Ricerca per Data (da data)"));
+    MaskEdBox1->setToolTipText(QStringLiteral("Ricerca per ... (da data)"));
     MaskEdBox2 = prdUVNamed<ui::MaskEdBox>(this, "MaskEdBox2");
-    MaskEdBox2->setToolTipText(QStringLiteral("Ricerca per Data (a data)"));
+    MaskEdBox2->setToolTipText(QStringLiteral("Ricerca per ... (a data)"));
     for (ui::MaskEdBox *box : {MaskEdBox1, MaskEdBox2})
         box->setMaximumWidth(ui::twipsToPixels(1200));
 
@@ -240,6 +241,7 @@ frmPrdUV::frmPrdUV(QWidget *parent) : QDialog(parent)
         w->installEventFilter(this);
 
     atRoutineExit(QStringLiteral("Sect. Form_Initialize()"), [&] {
+        DizionForm(0, objectName(), this);
         IconList documents{QStringLiteral("Cancella,Delete"), QStringLiteral("Scarica,Download")};
         ActBarIco(ActiveBarPrc, QString(), documents, 1);
         IconList states{QStringLiteral("Scarica Corrisp.,Select"), QStringLiteral("Ins. Nomin.,Legend"),
@@ -693,7 +695,6 @@ void ElabArtMgUPV(frmPrdUV &w, int mode, QWidget *caller, bool ricarScon, short 
             w.Tag += QStringLiteral(" (Magazzino)");
         else if (mode == 99)
             w.Tag += QStringLiteral(" (Articoli)");
-        DizionForm(0, w.objectName(), &w);
         w.setWindowTitle(DizionMsg(1467));
         ui::DataGrid &grid = *w.GridUV;
         if (GOptions().NoSconti)

@@ -12,6 +12,7 @@
 #include "core/RecordLocks.h"
 #include "core/RoutineBoundary.h"
 #include "core/windows/BoundData.h"
+#include "core/windows/FieldChecks.h"
 #include "core/windows/ToolbarPictures.h"
 #include "lookup/SeekCF.h"
 #include "lookup/SeekXXX.h"
@@ -76,15 +77,15 @@ struct SeekCVTool {
     bool twoState;
 };
 const SeekCVTool seekCVTools[] = {
-    {"Clienti", "Clienti", "Clienti", false},
-    {"Elimina Codice", "Elimina codice", "Elimina Cod.", false},
+    {"Clienti", "Clienti", "Customers", false},
+    {"Elimina Codice", "Elimina codice", "Delete Code", false},
     {"Tipo Variante", "Variante 1 o 2", "[ 1 ]", true},
     {"Varianti", "Varianti", "Varianti", false},
-    {"Elimina Variante", "Elimina variante", "Elimina", false},
+    {"Elimina Variante", "Elimina variante", "Delete", false},
     {"Tutte le Varianti", "Inserisce TUTTE le Varianti", "A l l", false},
-    {"Varianti Anagrafica", "Varianti dell'anagrafica base (non dell'articolo)", "Var. Base", true},
+    {"Varianti Anagrafica", "Varianti dell'anagrafica base (non dell'articolo)", "Base Var.", true},
     {"Varianti Anagr.+", "Movimenta ... 10 Varianti (max.) dei documenti ...", "10", true},
-    {"Uscita", "Uscita (Esc)", "Uscita", false},
+    {"Uscita", "Uscita (Esc)", "Exit", false},
 };
 
 } // namespace
@@ -164,6 +165,7 @@ frmSeekCV::frmSeekCV(QWidget *parent) : QDialog(parent)
 
     atRoutineExit(QStringLiteral("Sect. Form_Initialize()"), [&] {
         DizionForm(0, objectName(), this);
+        InsTextTTT(MaskEdBox1->ToolTipText(), MaskEdBox9);
         IconList body{QStringLiteral("Clienti,Customer"), QStringLiteral("Tipo Variante,Uno"),
                       QStringLiteral("Varianti,Item1")};
         ActBarIco(ActiveBar21, QString(), body, 2);

@@ -131,10 +131,10 @@ frmSeekImg::frmSeekImg(QWidget *parent) : QDialog(parent)
     const struct {
         const char *name, *caption, *tip;
     } tools[] = {{"Apre File", "File", "Apre File (F4)"},
-                 {"Salva", "Salva", "Salva File (F3)"},
-                 {"Cancella", "Cancella", "Cancella File (F5)"},
-                 {"Stampa", "Stampa", "Stampa (F8)"},
-                 {"Uscita", "Uscita", "Uscita (Esc)"}};
+                 {"Salva", "Save", "Salva File (F3)"},
+                 {"Cancella", "Delete", "Cancella File (F5)"},
+                 {"Stampa", "Print", "Stampa (F8)"},
+                 {"Uscita", "Exit", "Uscita (Esc)"}};
     for (const auto &t : tools)
         band.addTool(QString::fromUtf8(t.name), ui::ButtonTool, QString::fromUtf8(t.caption))
             .setToolTipText(QString::fromUtf8(t.tip));
@@ -143,6 +143,8 @@ frmSeekImg::frmSeekImg(QWidget *parent) : QDialog(parent)
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     connect(Timer1, &QTimer::timeout, this, &frmSeekImg::Timer1_Timer);
+
+    atRoutineExit(QStringLiteral("Sect. Form_Initialize()"), [&] { DizionForm(0, objectName(), this); });
 }
 
 frmSeekImg::~frmSeekImg() = default;

@@ -173,10 +173,14 @@ frmSeekSt::frmSeekSt(QWidget *parent) : QDialog(parent)
     GridDistt->hide();
 
     auto *detailDC = new QVBoxLayout;
-    detailDC->addWidget(new QLabel(QStringLiteral("Dettaglio Impegni-Ordini"), this));
+    GridDCCaption = seekStNamed<QLabel>(this, "GridDCCaption");
+    GridDCCaption->setText(QStringLiteral("Dettaglio Impegni-Ordini"));
+    detailDC->addWidget(GridDCCaption);
     detailDC->addWidget(GridDC, 1);
     auto *detailImpP = new QVBoxLayout;
-    detailImpP->addWidget(new QLabel(QStringLiteral(" Dettaglio Impegni di Produzione"), this));
+    GridImpPCaption = seekStNamed<QLabel>(this, "GridImpPCaption");
+    GridImpPCaption->setText(QStringLiteral(" Dettaglio Impegni di Produzione"));
+    detailImpP->addWidget(GridImpPCaption);
     detailImpP->addWidget(GridImpP, 1);
     auto *detail = new QHBoxLayout;
     detail->addLayout(detailDC, 1);
@@ -258,6 +262,7 @@ frmSeekSt::frmSeekSt(QWidget *parent) : QDialog(parent)
         w->installEventFilter(this);
 
     atRoutineExit(QStringLiteral("Sect. Form_Initialize()"), [&] {
+        DizionForm(0, objectName(), this);
         IconList mainIcons{QStringLiteral("Load,Load"),         QStringLiteral("Modifica,Edit"),
                            QStringLiteral("Download,Download"), QStringLiteral("Dettaglio Riga,Data"),
                            QStringLiteral("Stampa,Print"),      QStringLiteral("Conferma,Select"),
@@ -380,8 +385,9 @@ void frmSeekSt::toggleDetail()
     if (detailOpen_) {
         ui::setMousePointerHourglass();
         resize(width(), ui::twipsToPixels(seekStOpenHeight));
+        // the two detail grids show under their captions
         for (QWidget *w :
-             {static_cast<QWidget *>(GridDC), static_cast<QWidget *>(GridImpP), static_cast<QWidget *>(ActiveBar22)})
+             std::initializer_list<QWidget *>{GridDC, GridImpP, ActiveBar22, GridDCCaption, GridImpPCaption})
             w->setVisible(true);
         // the sibling programs' views ("*" modes) edit nothing: no side toolbar
         ActiveBar22->setVisible(!Tag.startsWith(u'*'));
@@ -394,7 +400,7 @@ void frmSeekSt::toggleDetail()
     } else {
         resize(width(), ui::twipsToPixels(seekStClosedHeight));
         for (QWidget *w :
-             {static_cast<QWidget *>(GridDC), static_cast<QWidget *>(GridImpP), static_cast<QWidget *>(ActiveBar22)})
+             std::initializer_list<QWidget *>{GridDC, GridImpP, ActiveBar22, GridDCCaption, GridImpPCaption})
             w->setVisible(false);
         if (const db::RecordsetPtr rs = DatDC->Recordset(); rs && rs->State() == db::adStateOpen)
             rs->Close();
@@ -809,7 +815,6 @@ void VisSituazCarico(const QString &mode, const QString &suffix, qlonglong artic
             w.Tag = seekStProduction;
         else
             w.Tag = u'*' + QString::number(article);
-        DizionForm(0, w.objectName(), &w);
         w.setWindowTitle(DizionMsg(mode == QLatin1String("100") ? 1331 : mode == QLatin1String("402") ? 1193 : 1302));
         w.vrf->setText(suffix);
         QString filter;
@@ -901,7 +906,6 @@ std::unique_ptr<frmSeekSt> VisSituazCaricoArticolo(const QString &suffix, qlongl
                 throw std::invalid_argument("warehouse suffix is not a number: " + suffix.toStdString());
         GWindows().Finestre.add(seekStRegistryKey, w.get());
         w->Tag = seekStChoice;
-        DizionForm(0, w->objectName(), w.get());
         w->setWindowTitle(DizionMsg(1338));
         w->vrf->setText(quantityCheck ? QStringLiteral("101") : QStringLiteral("0"));
         w->pickerSuffix_ = suffix.trimmed();

@@ -50,6 +50,8 @@ public:
     ui::DataGrid *GridDistt;
     QLineEdit *vrf; // the warehouse suffix
     QLabel *GridSeekSTCaption;
+    QLabel *GridDCCaption;   // "Dettaglio Impegni-Ordini", over the batch's lines
+    QLabel *GridImpPCaption; // " Dettaglio Impegni di Produzione", over the commitments
     // The caller's article row (NUMERO, UNITA_MIS1, QUANTITA).
     db::RecordsetPtr DatArt;
 

@@ -132,7 +132,10 @@ frmSqlA::frmSqlA(QWidget *parent) : QDialog(parent)
     layout->addLayout(grid);
     int line = 0;
     auto row = [&](const QString &caption, std::initializer_list<QWidget *> widgets) {
-        grid->addWidget(new QLabel(caption, this), line, 0);
+        // a caption is named after the first input of its line ("Label" + its name)
+        auto *label = new QLabel(caption, this);
+        label->setObjectName(QStringLiteral("Label") + (*widgets.begin())->objectName());
+        grid->addWidget(label, line, 0);
         int column = 1;
         for (QWidget *w : widgets)
             grid->addWidget(w, line, column++);

@@ -124,8 +124,9 @@ void ElabXXXRT(frmSeekXXX &lookup, const QString &listName, QWidget *target)
                 column.setNumberFormat(QString::fromLatin1(c.format));
         }
         DizionForm(1, lookup.objectName(), &lookup, list.key);
-        lookup.GridXXX->ReBind();
+        // the columns laid out above stay when the grid is bound again
         lookup.GridXXX->setHoldLayout(true);
+        lookup.GridXXX->ReBind();
         lookup.vrf->setText(QStringLiteral("00"));
         lookup.showModal();
         if (!lookup.loaded() || lookup.Tag() != listName)

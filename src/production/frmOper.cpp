@@ -94,7 +94,8 @@ frmOper::frmOper(QWidget *parent) : MasterDataWindow(QStringLiteral("frmOper"), 
     Check1 = addControl<QCheckBox>(QStringLiteral("Check1"));
     Check1->setText(QStringLiteral("Mandati Attività"));
     Text2 = addControl<QPlainTextEdit>(QStringLiteral("Text2"));
-    Text2->setToolTip(QStringLiteral("Note varie ..."));
+    // a notes box keeps its tool tip out of the window texts: the catalogue gives it
+    Text2->setToolTip(DizionMsg(12250));
     Picture1 = addControl<QLabel>(QStringLiteral("Picture1"));
     Picture1->setToolTip(QStringLiteral("Foto per stampa badge ..."));
     Picture1->setFixedSize(operatorPhotoWidthTwips / operatorTwipsPerPixel,

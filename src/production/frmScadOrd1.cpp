@@ -111,22 +111,28 @@ frmScadOrd1::frmScadOrd1(QWidget *parent) : QDialog(parent)
                  {"Disegno", "CODDS", "", 5, 0, false},
                  {"Speciale", "CODDSSP", "", 5, 2, false},
                  {"Disegno Variante", "CODDSVR", "", 6, 0, false}};
+    // a caption is named after its box ("Label" + the box's name)
+    const auto caption = [](const QString &text, const QString &box) {
+        auto *label = new QLabel(text);
+        label->setObjectName(QStringLiteral("Label") + box);
+        return label;
+    };
     for (const auto &b : boxes) {
-        g->addWidget(new QLabel(QString::fromUtf8(b.caption)), b.row, b.column);
         ui::MaskEdBox *box = addBox(QString::fromLatin1(b.field), QString::fromUtf8(b.mask));
+        g->addWidget(caption(QString::fromUtf8(b.caption), box->objectName()), b.row, b.column);
         box->setReadOnly(b.readOnly);
         g->addWidget(box, b.row, b.column + 1);
     }
-    g->addWidget(new QLabel(QStringLiteral("Data Consegna")), 7, 0);
+    g->addWidget(caption(QStringLiteral("Data Consegna"), QStringLiteral("MaskEdBox1")), 7, 0);
     MaskEdBox1 = addBox(QStringLiteral("DATACONS"), QStringLiteral("##-##-##"));
     MaskEdBox1->setObjectName(QStringLiteral("MaskEdBox1"));
     g->addWidget(MaskEdBox1, 7, 1);
-    g->addWidget(new QLabel(QStringLiteral("Data")), 7, 2);
+    g->addWidget(caption(QStringLiteral("Data"), QStringLiteral("MaskEdBox2")), 7, 2);
     MaskEdBox2 = new ui::MaskEdBox(this);
     MaskEdBox2->setObjectName(QStringLiteral("MaskEdBox2"));
     MaskEdBox2->setDataSource(DatSO);
     g->addWidget(MaskEdBox2, 7, 3);
-    g->addWidget(new QLabel(QStringLiteral("Quantità")), 8, 0);
+    g->addWidget(caption(QString::fromUtf8("Quantità"), QStringLiteral("MaskEdBox7")), 8, 0);
     MaskEdBox7 = new ui::MaskEdBox(this);
     MaskEdBox7->setObjectName(QStringLiteral("MaskEdBox7"));
     MaskEdBox7->setDataSource(DatSO);
@@ -147,7 +153,7 @@ frmScadOrd1::frmScadOrd1(QWidget *parent) : QDialog(parent)
     g->addWidget(LabelPrice, 9, 1);
     g->addWidget(LabelDelivered, 9, 2);
     g->addWidget(LabelTotal, 9, 3);
-    g->addWidget(new QLabel(QStringLiteral("Ord. Cliente / Lancio")), 10, 0);
+    g->addWidget(caption(QStringLiteral("Ord. Cliente / Lancio"), QStringLiteral("Text1")), 10, 0);
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text2 = new QLineEdit(this);
@@ -166,9 +172,10 @@ frmScadOrd1::frmScadOrd1(QWidget *parent) : QDialog(parent)
     RifDep->setObjectName(QStringLiteral("RifDep"));
     RifDep->hide();
 
-    auto *caption = new QLabel(QStringLiteral("E l e n c o   A r t i c o l i   D i s t i n t a"));
-    caption->setAlignment(Qt::AlignCenter);
-    outer->addWidget(caption);
+    auto *gridCaption = caption(QStringLiteral("E l e n c o   A r t i c o l i   D i s t i n t a"), QString());
+    gridCaption->setObjectName(QStringLiteral("GridDisttCaption"));
+    gridCaption->setAlignment(Qt::AlignCenter);
+    outer->addWidget(gridCaption);
     GridDistt = new ui::DataGrid(this);
     GridDistt->setObjectName(QStringLiteral("GridDistt"));
     GridDistt->setDataSource(DatDistt);
@@ -392,9 +399,12 @@ void frmScadOrd1::printChoice()
     auto dialog = std::make_unique<frmSqlXX>(this);
     dialog->setTag(billPrintsTag);
     dialog->setWindowTitle(DizionMsg(1305));
-    const QStringList captions{QStringLiteral("Stampa Videata"),         QStringLiteral("Esplosione distinta"),
-                               QStringLiteral("Esplosione valorizzata"), QStringLiteral("Implosione"),
-                               QStringLiteral("Lista Materiali"),        QStringLiteral("Lista Lavorazioni")};
+    // the choices in the user's language: the window itself, the explosions and the implosion
+    // (not offered), the materials and the processing of the bill
+    enum BillPrint { WindowItself = 1, MaterialsList = 5, ProcessingList = 6 };
+    QStringList captions;
+    for (int message = 12251; message <= 12256; ++message)
+        captions << DizionMsg(message);
     for (int i = 1; i <= 10; ++i) {
         QRadioButton *option = dialog->option(i);
         option->setText(i <= captions.size() ? captions[i - 1] : QString());
@@ -406,19 +416,19 @@ void frmScadOrd1::printChoice()
     dialog->showModal();
     if (dialog->Tag() != billPrintsTag)
         return;
-    const QString chosen = captions.value(dialog->chosenOption() - 1);
+    const int chosen = dialog->chosenOption();
     dialog.reset();
-    if (chosen == QLatin1String("Stampa Videata")) {
+    if (chosen == WindowItself) {
         printWindowImage(this);
         return;
     }
     const db::RecordsetPtr bill = DatDist->Recordset();
     const bool ownOrder = scadOrdOnRow(bill) && bill->value(QStringLiteral("ORD")).toBool();
     QString report, sort;
-    if (chosen == QLatin1String("Lista Materiali")) {
+    if (chosen == MaterialsList) {
         report = QStringLiteral("DistBase.rpt");
         sort = GOptions().OrdCD == 1 ? QStringLiteral("tbDistt+CODICE") : QStringLiteral("tbDistt+SQZ");
-    } else if (chosen == QLatin1String("Lista Lavorazioni")) {
+    } else if (chosen == ProcessingList) {
         report = QStringLiteral("DistBaseL.rpt");
         sort = ownOrder ? QStringLiteral("tbFass+ORD") : QStringLiteral("tbFass+SQZ");
     } else {

@@ -56,6 +56,14 @@ const XncColumn xncColumns[] = {
     {"RIFCOMMANNO", "Anno", 600},      {"NOMINATIVO", "Cliente", 2500}, {"CODCENTROC", "Centro", 700},
     {"CODICE_OPER", "Operatore", 800}, {"CODICE", "Articolo", 1500},    {"DESCRIZION", "Descrizione", 2500}};
 
+// The caption of a card's field, named after the field's control ("Label" + its name).
+QLabel *xncCaption(const QString &text, const QString &control)
+{
+    auto *label = new QLabel(text);
+    label->setObjectName(QStringLiteral("Label") + control);
+    return label;
+}
+
 // A combo showing a text field of the row: the entry of the row's text, added when missing.
 void showText(QComboBox *combo, const QString &text)
 {
@@ -109,6 +117,8 @@ frmXNC::frmXNC(QWidget *parent) : QDialog(parent)
     for (const XncColumn &c : xncColumns)
         GridNC->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.caption)).setWidth(c.width);
     GridNC->setAllowUpdate(false);
+    // the list keeps its columns when the register is bound
+    GridNC->setHoldLayout(true);
     SSTab1->addTab(GridNC, QStringLiteral("Elenco"));
 
     auto *card = new QWidget;
@@ -122,7 +132,7 @@ frmXNC::frmXNC(QWidget *parent) : QDialog(parent)
         b->setDataSource(DatNC);
         b->setDataField(QString::fromLatin1(field));
         boxes_.insert(QString::fromLatin1(field), b);
-        g->addWidget(new QLabel(QString::fromUtf8(caption)), r, column * 2);
+        g->addWidget(xncCaption(QString::fromUtf8(caption), b->objectName()), r, column * 2);
         g->addWidget(b, r, column * 2 + 1);
         return b;
     };
@@ -130,22 +140,22 @@ frmXNC::frmXNC(QWidget *parent) : QDialog(parent)
     addBox("DTAPERT", "Data Apertura", QStringLiteral("##-##-##"), 1);
     ++r;
     addBox("TIPONC", "Tipo Non Conformità", QString(), 0);
-    g->addWidget(new QLabel(QStringLiteral("Trattamento")), r, 2);
+    g->addWidget(xncCaption(QStringLiteral("Trattamento"), QStringLiteral("Combo1")), r, 2);
     Combo1 = new QComboBox(card);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     g->addWidget(Combo1, r, 3);
     ++r;
-    g->addWidget(new QLabel(QString::fromUtf8("Gravità")), r, 0);
+    g->addWidget(xncCaption(QString::fromUtf8("Gravità"), QStringLiteral("Combo2")), r, 0);
     Combo2 = new QComboBox(card);
     Combo2->setObjectName(QStringLiteral("Combo2"));
     g->addWidget(Combo2, r, 1);
-    g->addWidget(new QLabel(QString::fromUtf8("Priorità")), r, 2);
+    g->addWidget(xncCaption(QString::fromUtf8("Priorità"), QStringLiteral("Combo3")), r, 2);
     Combo3 = new QComboBox(card);
     Combo3->setObjectName(QStringLiteral("Combo3"));
     g->addWidget(Combo3, r, 3);
     ++r;
     addBox("RIFCOMM", "Rif. Documento", QString(), 0);
-    g->addWidget(new QLabel(QStringLiteral("Anno")), r, 2);
+    g->addWidget(xncCaption(QStringLiteral("Anno"), QStringLiteral("Combo7")), r, 2);
     Combo7 = new QComboBox(card);
     Combo7->setObjectName(QStringLiteral("Combo7"));
     g->addWidget(Combo7, r, 3);
