@@ -7,6 +7,8 @@
 #include "core/Messages.h"
 #include "core/windows/frmSeekX1.h"
 #include "jobs/frmComm.h"
+#include "lookup/ListDetailDialog.h"
+#include "lookup/frmClientiTS.h"
 #include "platform/widgets/CommandBar.h"
 #include "printing/EtichElencoA.h"
 #include "printing/EtichSTMP.h"
@@ -129,7 +131,29 @@ const std::vector<WindowRoute> printingRoutes = {
          movements->ActiveBar21->click(printingBand, QStringLiteral("Stampa"));
          return texts;
      },
-     {{"Stampa Videata", "Print the list"}, {"..... Anticipo Fatture", "..... invoice advances"}}},
+     {{"Stampe Tesoreria", "Treasury prints"},
+      {"Stampa Videata", "Print the list"},
+      {"..... Anticipo Fatture", "..... invoice advances"}}},
+    // the print choices of the customers' loyalty cards ("Stampa" of their list), the cards
+    // opened as the family's party windows open them (no window of this program does)
+    {"frmSqlXX_Tessere",
+     [](WindowRouteTest &) {
+         QStringList texts;
+         ListDetailDialog::setModalRunner([&](ListDetailDialog &d) {
+             ModalRunner<frmSqlXX> runner([&](frmSqlXX &choice) {
+                 texts = WindowRouteTest::textsOfEveryPage(&choice);
+                 choice.ActiveBar21_ToolClick(&choice.tool(QStringLiteral("Uscita")));
+             });
+             static_cast<frmClientiTS &>(d).ActiveBar31->click(printingBand, QStringLiteral("Stampa"));
+         });
+         frmClientiTS cards;
+         SettaTessere(cards, 0, nullptr, false);
+         ListDetailDialog::setModalRunner({});
+         return texts;
+     },
+     {{"Stampe Tessere", "Card prints"},
+      {"Situazione Punti Clienti", "Customer points summary"},
+      {"Stampa Videata", "Print the list"}}},
 };
 
 } // namespace
