@@ -4,6 +4,7 @@
 
 #include "../WindowWordsFixture.h"
 
+#include "accounting/frmCoPCC.h"
 #include "core/Messages.h"
 #include "core/windows/frmSeekX1.h"
 #include "jobs/frmComm.h"
@@ -134,6 +135,22 @@ const std::vector<WindowRoute> printingRoutes = {
      {{"Stampe Tesoreria", "Treasury prints"},
       {"Stampa Videata", "Print the list"},
       {"..... Anticipo Fatture", "..... invoice advances"}}},
+    // the print choices of the chart of accounts opened from the analytical accounting's band
+    // ("Contabile", its "Stampa")
+    {"frmSqlXX_PConti",
+     [](WindowRouteTest &t) {
+         auto *accounts = t.open<frmCoPCC>(QStringLiteral("Piani dei Conti + Causali"), QStringLiteral("Contabile"));
+         if (!accounts)
+             return QStringList();
+         QStringList texts;
+         ModalRunner<frmSqlXX> runner([&](frmSqlXX &d) {
+             texts = WindowRouteTest::textsOfEveryPage(&d);
+             d.ActiveBar21_ToolClick(&d.tool(QStringLiteral("Uscita")));
+         });
+         accounts->ActiveBar22->click(printingBand, QStringLiteral("Stampa"));
+         return texts;
+     },
+     {{"Ripartizione Analitica", "Analytic breakdown"}, {"Voci di Bilancio", "Balance sheet items"}}},
     // the print choices of the customers' loyalty cards ("Stampa" of their list), the cards
     // opened as the family's party windows open them (no window of this program does)
     {"frmSqlXX_Tessere",
