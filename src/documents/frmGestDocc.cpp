@@ -297,6 +297,8 @@ frmGestDocc::frmGestDocc(QWidget *parent) : QDialog(parent)
 
     atRoutineBoundary(QStringLiteral("Sect. Form_Initialize()"), [&] {
         DizionForm(0, objectName(), this);
+        // the protocol search box says what the notes search box says
+        InsTextTTT(MaskEdBox12->toolTip(), MaskEdBox11);
         if (GConnections().ConnDizion && GLocale().Dizionario != QLatin1String("Default"))
             DizionCmbBx(130, 2, band.Tools(QStringLiteral("Tipo Doc.")));
         IconList icons{QStringLiteral("Nuovo,New"), QStringLiteral("Elimina,Delete"),

@@ -81,6 +81,8 @@ EtichElencoA::EtichElencoA(QWidget *parent) : QDialog(parent)
     GridElenco->addColumn(QStringLiteral("DESCRIZION"), QStringLiteral("Descrizione"));
     GridElenco->addColumn(QStringLiteral("QUANTITA"), QStringLiteral("Q.tà"));
     GridElenco->addColumn(QStringLiteral("RUN"), QStringLiteral("Run")).setButton(true);
+    // the list keeps its own columns when it is bound to the list's table
+    GridElenco->setHoldLayout(true);
     GridElenco->setDataSource(DatElenco);
     layout->addWidget(GridElenco);
     layout->addWidget(DatElenco);
@@ -157,6 +159,10 @@ bool EtichElencoA::openList()
         for (const char *t : {"Carica Articoli", "Documento", "Tabella", "Spazio", "Setta Q.tà"})
             ActiveBar21->Tools(QString::fromUtf8(t)).setVisible(false);
     }
+    // the window's texts, and those of a party list
+    DizionForm(0, objectName(), this);
+    if (parties())
+        DizionForm(0, objectName(), this, QStringLiteral("01213"));
     return bindList();
 }
 

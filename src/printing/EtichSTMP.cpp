@@ -66,6 +66,7 @@ EtichSTMP::EtichSTMP(QWidget *parent)
                                QStringLiteral("Info Etichetta"), QStringLiteral("Anteprima"), QStringLiteral("Stampa"),
                                QStringLiteral("Uscita")});
     build();
+    atRoutineBoundary(QStringLiteral("Sect. Form_Initialize()"), [&] { DizionForm(0, objectName(), this); });
 }
 
 EtichSTMP::~EtichSTMP()
@@ -114,14 +115,15 @@ void EtichSTMP::build()
     LabelCheck = label(QStringLiteral("LabelCheck"));
 
     form->addRow(Frame1);
-    form->addRow(QStringLiteral("Tipo Carta"), Combo1);
+    // the captions are named as the window texts know them
+    form->addRow(label(QStringLiteral("Label1"), QStringLiteral("Tipo Carta")), Combo1);
     form->addRow(QString(), MaskEdBox1);
-    form->addRow(QStringLiteral("Tipo Etichetta"), Combo3);
+    form->addRow(label(QStringLiteral("Label12"), QStringLiteral("Tipo Etichetta")), Combo3);
     form->addRow(QString(), MaskEdBox8);
     form->addRow(QString(), Text2);
     form->addRow(QString(), Text6);
-    form->addRow(QStringLiteral("Dispositivo periferico"), Combo2);
-    form->addRow(QStringLiteral("Istruzione Sql (opzionale)"), Text1);
+    form->addRow(label(QStringLiteral("Label2"), QStringLiteral("Dispositivo periferico")), Combo2);
+    form->addRow(label(QStringLiteral("Label5"), QStringLiteral("Istruzione Sql (opzionale)")), Text1);
     Command3 = new QPushButton(QStringLiteral("..."));
     Command3->setObjectName(QStringLiteral("Command3"));
     Command4 = new QPushButton(QStringLiteral("Elenco"));
@@ -134,9 +136,12 @@ void EtichSTMP::build()
     for (QCheckBox *c : {Check1, Check2, Check3, Check4, Check5})
         form->addRow(c);
     form->addRow(Command4);
-    form->addRow(QStringLiteral("Record di database"), Label13);
-    form->addRow(QStringLiteral("Numero etichette"), Label14);
-    form->addRow(QStringLiteral("Numero pagine stampate"), Label15);
+    // the results of the last run
+    Frame2 = label(QStringLiteral("Frame2"), QStringLiteral(" Risultati elaborativi di stampa "));
+    form->addRow(Frame2);
+    form->addRow(label(QStringLiteral("LabelRecord"), QStringLiteral("Record di database")), Label13);
+    form->addRow(label(QStringLiteral("LabelEtichette"), QStringLiteral("Numero etichette")), Label14);
+    form->addRow(label(QStringLiteral("LabelPagine"), QStringLiteral("Numero pagine stampate")), Label15);
     form->addRow(LabelCheck);
     auto *holder = new QWidget;
     holder->setLayout(form);

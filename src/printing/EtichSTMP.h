@@ -34,6 +34,7 @@ public:
 
     ui::CommandBar *ActiveBarPrc;
     QLabel *Frame1;        // its Tag property: the caller code
+    QLabel *Frame2;        // " Risultati elaborativi di stampa ": the results of the last run
     QComboBox *Combo1;     // paper format
     QLineEdit *MaskEdBox1; // the format's description
     QComboBox *Combo3;     // label type

@@ -41,6 +41,7 @@ void EtichSTMP::RC()
 {
     atRoutineBoundary(QStringLiteral("Sect. RC()"), [&] {
         auto dialog = std::make_unique<frmSeekX1>();
+        DizionForm(0, dialog->objectName(), dialog.get());
         dialog->setWindowTitle(DizionMsg(1221));
         dialog->Label3->setText(Frame1->text());
         dialog->Label1->setText(DizionMsg(976));

@@ -40,6 +40,8 @@
 namespace
 {
 
+constexpr int msgLayoutNotesTip = 12300;
+
 bool isFamily(const QString &family, std::initializer_list<const char *> letters)
 {
     for (const char *l : letters)
@@ -87,6 +89,8 @@ frmSModuli::frmSModuli(QWidget *parent)
         {"Tipo Carattere", "Tipo Carattere"}};
     for (const auto &[name, tip] : tips)
         ActiveBarPrc->Tools(QString::fromUtf8(name)).setToolTipText(QString::fromUtf8(tip));
+    // the help tool reads as help, not as its name
+    ActiveBarPrc->Tools(QStringLiteral("AiutoF")).setCaption(QStringLiteral("Aiuto"));
     DatConf1 = addDataControl(QStringLiteral("DatConf1"));
     DatConf = addDataControl(QStringLiteral("DatConf"));
     DatModuli = addDataControl(QStringLiteral("DatModuli"));
@@ -122,9 +126,14 @@ void frmSModuli::build()
     Combo3 = new QComboBox;
     Combo3->setObjectName(QStringLiteral("Combo3"));
     Combo3->setEnabled(false);
-    choice->addWidget(new QLabel(QStringLiteral("Tipo modulo")));
+    // the labels are named after the control they stand for, so that the window texts reach them
+    auto *familyLabel = new QLabel(QStringLiteral("Tipo modulo"));
+    familyLabel->setObjectName(QStringLiteral("LabelDBCombo1"));
+    choice->addWidget(familyLabel);
     choice->addWidget(DBCombo1, 1);
-    choice->addWidget(new QLabel(QStringLiteral("N°")));
+    auto *numberLabel = new QLabel(QStringLiteral("N°"));
+    numberLabel->setObjectName(QStringLiteral("LabelCombo3"));
+    choice->addWidget(numberLabel);
     choice->addWidget(Combo3);
     left->addLayout(choice);
     GridModuli = addGrid(
@@ -176,7 +185,9 @@ void frmSModuli::build()
     Text4->setMaxLength(50);
     int row = 0;
     const auto labelled = [&](QGridLayout *g, const QString &label, QWidget *w, int col = 0) {
-        g->addWidget(new QLabel(label), row, col);
+        auto *caption = new QLabel(label);
+        caption->setObjectName(QStringLiteral("Label") + w->objectName());
+        g->addWidget(caption, row, col);
         g->addWidget(w, row, col + 1);
     };
     labelled(e, QStringLiteral("Riga"), MaskEdBox9);
@@ -199,6 +210,7 @@ void frmSModuli::build()
     e->addWidget(Check4, row, 0, 1, 2);
     e->addWidget(Check5, row++, 2, 1, 2);
     LabelText5 = new QLabel(QStringLiteral("Inserire path del file"));
+    LabelText5->setObjectName(QStringLiteral("LabelText5"));
     Text5 = new QLineEdit;
     Text5->setObjectName(QStringLiteral("Text5"));
     Text5->setMaxLength(255);
@@ -268,7 +280,8 @@ void frmSModuli::build()
     s->addWidget(Frame1, row++, 0, 1, 4);
     Text3 = new QLineEdit;
     Text3->setObjectName(QStringLiteral("Text3"));
-    Text3->setToolTip(QStringLiteral("Note integrative del Modulo"));
+    // a text box takes no tip from the window texts: the tip is a catalogue message
+    Text3->setToolTip(DizionMsg(msgLayoutNotesTip));
     Text3->setMaxLength(255);
     labelled(s, QStringLiteral("Note"), Text3);
     grid->addWidget(settings, 1, 2);

@@ -53,8 +53,10 @@ QStringList otherLanguageIn(QStringList texts, bool us, const QStringList &asGiv
 // Texts of the main window's windows that their Parts give as they stand in both languages.
 const QStringList mainWindowsAsGiven = {
     // the tools that run a window's work, and the jobs' line filters and orders
-    QStringLiteral("Run"),     QStringLiteral("Preview"), QStringLiteral("Working"),   QStringLiteral("Order-1"),
-    QStringLiteral("Order-2"), QStringLiteral("Order-3"), QStringLiteral("Back-Order")};
+    QStringLiteral("Run"), QStringLiteral("Preview"), QStringLiteral("Working"), QStringLiteral("Order-1"),
+    QStringLiteral("Order-2"), QStringLiteral("Order-3"), QStringLiteral("Back-Order"),
+    // the layout designer's tip of its "Settaggi" tool, which names the preview window
+    QStringLiteral("In Stampa Modulo compare la finestra Preview ...")};
 
 void dumpWords(const QString &window, const QStringList &texts)
 {

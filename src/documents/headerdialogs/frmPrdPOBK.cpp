@@ -75,7 +75,13 @@ frmPrdPOBK::frmPrdPOBK(QWidget *parent) : QDialog(parent)
         g->addWidget(b, row, column, 1, span);
         return b;
     };
-    g->addWidget(new QLabel(QStringLiteral("Banca appoggio")), 0, 0);
+    // a label is named after the box it stands for ("LabelText4"), so that the window texts reach it
+    auto label = [&](const char *box, const QString &text, int row) {
+        auto *caption = new QLabel(text);
+        caption->setObjectName(QStringLiteral("Label") + QLatin1String(box));
+        g->addWidget(caption, row, 0);
+    };
+    label("MaskEdBox16", QStringLiteral("Banca appoggio"), 0);
     addBox("MaskEdBox16", QString(), 0, 1, 3)->setMaxLength(53);
     box(QStringLiteral("MaskEdBox16"))->setDataField(QStringLiteral("VAR1"));
     Command16 = new QPushButton(QStringLiteral("..."));
@@ -88,13 +94,13 @@ frmPrdPOBK::frmPrdPOBK(QWidget *parent) : QDialog(parent)
     addBox("MaskEdBox9", QStringLiteral("#####"), 1, 1);
     addBox("MaskEdBox21", QStringLiteral("#####"), 1, 2);
     addBox("MaskEdBox54", QStringLiteral(">&"), 1, 3);
-    g->addWidget(new QLabel(QStringLiteral("C/C")), 2, 0);
+    label("MaskEdBox10", QStringLiteral("C/C"), 2);
     addBox("MaskEdBox10", QStringLiteral(">") + QString(20, u'&'), 2, 1, 2);
-    g->addWidget(new QLabel(QStringLiteral("IBAN")), 3, 0);
+    label("MaskEdBox15", QStringLiteral("IBAN"), 3);
     addBox("MaskEdBox15", QStringLiteral(">") + QString(27, u'&'), 3, 1, 3);
-    g->addWidget(new QLabel(QStringLiteral("BIC (SWIFT)")), 4, 0);
+    label("MaskEdBox18", QStringLiteral("BIC (SWIFT)"), 4);
     addBox("MaskEdBox18", QStringLiteral(">") + QString(11, u'&'), 4, 1);
-    g->addWidget(new QLabel(QStringLiteral("Banca d'incasso")), 5, 0);
+    label("Text4", QStringLiteral("Banca d'incasso"), 5);
     addBox("Text4", QString(), 5, 1);
     box(QStringLiteral("Text4"))->setDataField(QStringLiteral("BANCAINC"));
     box(QStringLiteral("Text4"))->setReadOnly(true);

@@ -187,8 +187,11 @@ frmPrdPODC::frmPrdPODC(QWidget *parent) : QDialog(parent)
 
     auto *g = new QGridLayout;
     outer->addLayout(g);
-    auto label = [&](QGridLayout *grid, const char *text, int row, int column) {
-        grid->addWidget(new QLabel(QString::fromUtf8(text)), row, column);
+    // a label is named after the box it stands for ("LabelText5"), so that the window texts reach it
+    auto label = [&](QGridLayout *grid, const char *box, const char *text, int row, int column) {
+        auto *caption = new QLabel(QString::fromUtf8(text));
+        caption->setObjectName(QStringLiteral("Label") + QLatin1String(box));
+        grid->addWidget(caption, row, column);
     };
     auto addBox = [&](QGridLayout *grid, QWidget *parentWidget, const char *name, const char *field,
                       const QString &mask, int row, int column) {
@@ -210,7 +213,7 @@ frmPrdPODC::frmPrdPODC(QWidget *parent) : QDialog(parent)
         return c;
     };
     int r = 0;
-    label(g, "Aliquota IVA", r, 0);
+    label(g, "DBCombo4", "Aliquota IVA", r, 0);
     DBCombo4 = new QComboBox;
     DBCombo4->setObjectName(QStringLiteral("DBCombo4"));
     g->addWidget(DBCombo4, r, 1);
@@ -221,7 +224,7 @@ frmPrdPODC::frmPrdPODC(QWidget *parent) : QDialog(parent)
     Check13 = check("Check13", "Forza Aliquota Doc.ti", "FORZALIQ", r, 1);
     Check13->setToolTip(QStringLiteral("Se Attivo, utilizza sempre aliquota dell'anagrafica (e non dell'articolo)"));
     ++r;
-    label(g, "Causale Contabile", r, 0);
+    label(g, "Text5", "Causale Contabile", r, 0);
     addBox(g, this, "Text5", "", QString(), r, 1);
     addBox(g, this, "Text6", "", QString(), r, 2)->setReadOnly(true);
     Command3 = new QPushButton(QStringLiteral("..."));
@@ -236,19 +239,19 @@ frmPrdPODC::frmPrdPODC(QWidget *parent) : QDialog(parent)
     DBCombo6->setObjectName(QStringLiteral("DBCombo6"));
     g->addWidget(DBCombo6, r, 1, 1, 3);
     ++r;
-    label(g, "Contropartita", r, 0);
+    label(g, "MaskEdBox25", "Contropartita", r, 0);
     addBox(g, this, "MaskEdBox25", "PCPART", QStringLiteral("######"), r, 1);
     Command2 = new QPushButton(QStringLiteral("..."));
     Command2->setObjectName(QStringLiteral("Command2"));
     g->addWidget(Command2, r, 2);
     ++r;
-    label(g, "Valuta", r, 0);
+    label(g, "MaskEdBox350", "Valuta", r, 0);
     addBox(g, this, "MaskEdBox350", "VALUTA", QString(), r, 1)->setMaxLength(30);
     Command1 = new QPushButton(QStringLiteral("..."));
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setToolTip(QStringLiteral("Seleziona la valuta utilizzata (se diversa da quella corrente)"));
     g->addWidget(Command1, r, 2);
-    label(g, "Cambio", r, 3);
+    label(g, "MaskEdBox351", "Cambio", r, 3);
     addBox(g, this, "MaskEdBox351", "CAMBIO", QString(), r, 4)->setFormat(QStringLiteral("#,###.######0"));
     box(QStringLiteral("MaskEdBox351"))->setToolTipText(QStringLiteral("Valore di cambio corrente"));
     ++r;
@@ -256,7 +259,7 @@ frmPrdPODC::frmPrdPODC(QWidget *parent) : QDialog(parent)
     levyLabel->setObjectName(QStringLiteral("Label3"));
     g->addWidget(levyLabel, r, 0);
     addBox(g, this, "MaskEdBox38", "ESENCONAI", QString(), r, 1)->setFormat(QStringLiteral("#,###.#0"));
-    label(g, "Dichiarazione di Esenzione e data", r, 2);
+    label(g, "Text24", "Dichiarazione di Esenzione e data", r, 2);
     addBox(g, this, "Text24", "", QString(), r, 3);
     addBox(g, this, "MaskEdBox1", "", QStringLiteral("##-##-##"), r, 4);
     ++r;
@@ -284,11 +287,11 @@ frmPrdPODC::frmPrdPODC(QWidget *parent) : QDialog(parent)
                                       {"MaskEdBox34", "", "Imballo"},    {"MaskEdBox35", "", "Acconto"},
                                       {"MaskEdBox36", "", "Abbuono"},    {"MaskEdBox4", "", "Caparra"}};
     for (int i = 0; i < 8; ++i) {
-        label(fg, amounts[i][2], i / 4 * 2, i % 4);
+        label(fg, amounts[i][0], amounts[i][2], i / 4 * 2, i % 4);
         addBox(fg, Frame1, amounts[i][0], amounts[i][1], QString(), i / 4 * 2 + 1, i % 4)
             ->setFormat(QStringLiteral("#,###.#0"));
     }
-    label(fg, "Data Caparra", 4, 0);
+    label(fg, "MaskEdBox5", "Data Caparra", 4, 0);
     addBox(fg, Frame1, "MaskEdBox5", "", QStringLiteral("##-##-##"), 5, 0);
     g->addWidget(Frame1, r, 0, 1, 5);
 

@@ -32,6 +32,8 @@
 namespace
 {
 
+constexpr int msgUnitOfMeasureTip = 12301;
+
 double calcValue(const ui::MaskEdBox *box)
 {
     return readTypedNumber(box->text()).value_or(0);
@@ -63,6 +65,9 @@ void CalcQtaLst(QScrollBar *arrow, ui::MaskEdBox *quantityBox, ui::MaskEdBox *pr
             return;
         }
         dialog = std::make_unique<frmSeekX1>(arrow->window());
+        DizionForm(0, dialog->objectName(), dialog.get());
+        // a text box takes no tip from the window texts: the unit's tip is a catalogue message
+        dialog->Text1->setToolTip(DizionMsg(msgUnitOfMeasureTip));
         arrow->setEnabled(false);
         QString text;
         for (ui::MaskEdBox *b : {dialog->MaskEdBox1, dialog->MaskEdBox2, dialog->MaskEdBox3})

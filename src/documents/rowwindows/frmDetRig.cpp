@@ -403,7 +403,7 @@ frmDetRig::frmDetRig(QWidget *parent) : QDialog(parent)
         IconList icons{QStringLiteral("Stampa,Print"), QStringLiteral("Accounting,Data"),
                        QStringLiteral("Uscita,Exit")};
         ActBarIco(ActiveBarPrc, QString(), icons, 0);
-        DizionCmbBx(7, 0, Combo1);
+        DizionCmbBx(7, 1, Combo1);
         QString text;
         for (const char *f : {"QUANTITA", "FATMLT1", "FATMLT2", "FATMLT3", "VALUTA", "PREZZ_SCONT", "PREZZ_VEND",
                               "PREZZ_IVATO", "PREZZ_SCRC", "PREZZ_ORIG"})

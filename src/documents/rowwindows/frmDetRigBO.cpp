@@ -38,6 +38,14 @@ namespace
 
 const QString boKey = QStringLiteral("Tremilaventi");
 
+// A label named after the box it stands for ("LabelRIFOF"), so that the window texts reach it.
+QLabel *boLabel(const char *name, const QString &text)
+{
+    auto *label = new QLabel(text);
+    label->setObjectName(QStringLiteral("Label") + QLatin1String(name));
+    return label;
+}
+
 } // namespace
 
 frmDetRigBO::frmDetRigBO(QWidget *parent) : RowWindow(parent)
@@ -64,7 +72,9 @@ frmDetRigBO::frmDetRigBO(QWidget *parent) : RowWindow(parent)
     DatMov->setObjectName(QStringLiteral("DatMov"));
     DatMov->hide();
     Label1 = new QLabel(QStringLiteral("Codice ..."));
+    Label1->setObjectName(QStringLiteral("Label1"));
     Label2 = new QLabel(QStringLiteral("Descrizione ..."));
+    Label2->setObjectName(QStringLiteral("Label2"));
     LabelDescrRow = new QLabel(QStringLiteral("Riga di descrizione ..."));
     LabelDescrRow->setObjectName(QStringLiteral("LabelDescrRow"));
     LabelDescrRow->hide();
@@ -86,11 +96,11 @@ frmDetRigBO::frmDetRigBO(QWidget *parent) : RowWindow(parent)
     auto *g = new QGridLayout;
     outer->addLayout(g);
     int r = 0;
-    g->addWidget(new QLabel(QStringLiteral("Rif. Ordine Fornitore")), r, 0);
+    g->addWidget(boLabel("RIFOF", QStringLiteral("Rif. Ordine Fornitore")), r, 0);
     g->addWidget(addBox(DatMovv, QStringLiteral("RIFOF"), QStringLiteral("RIFOF"), QStringLiteral("#####"),
                         QStringLiteral("(RIFOF)")),
                  r, 1);
-    g->addWidget(new QLabel(QStringLiteral("Fornitore")), r, 2);
+    g->addWidget(boLabel("CODICE_CF", QStringLiteral("Fornitore")), r, 2);
     auto *supplier = new QHBoxLayout;
     supplier->addWidget(
         addBox(DatMovv, QStringLiteral("CODICE_CF"), QStringLiteral("CODICE_CF"), QString(), QString()));
@@ -99,34 +109,34 @@ frmDetRigBO::frmDetRigBO(QWidget *parent) : RowWindow(parent)
     supplier->addWidget(CmdFornitore);
     g->addLayout(supplier, r, 3);
     ++r;
-    g->addWidget(new QLabel(QStringLiteral("Data Consegna")), r, 0);
+    g->addWidget(boLabel("DATACONS", QStringLiteral("Data Consegna")), r, 0);
     g->addWidget(
         addBox(DatMovv, QStringLiteral("DATACONS"), QStringLiteral("DATACONS"), QStringLiteral("##-##-##"), QString()),
         r, 1);
-    g->addWidget(new QLabel(QStringLiteral("Variante 1-2")), r, 2);
+    g->addWidget(boLabel("VAR", QStringLiteral("Variante 1-2")), r, 2);
     auto *variants = new QHBoxLayout;
     for (const char *f : {"VAR", "VAR1"})
         variants->addWidget(addBox(DatMovv, QString::fromLatin1(f), QString::fromLatin1(f),
                                    QStringLiteral(">") + QString(15, u'&'), QString()));
     g->addLayout(variants, r, 3);
     ++r;
-    g->addWidget(new QLabel(QStringLiteral("Note/Note Integrative")), r, 0);
+    g->addWidget(boLabel("NOTE", QStringLiteral("Note/Note Integrative")), r, 0);
     auto *notes = new QHBoxLayout;
     for (const char *f : {"NOTE", "NOTE1"})
         notes->addWidget(addBox(DatMovv, QString::fromLatin1(f), QString::fromLatin1(f), QString(), QString()));
     g->addLayout(notes, r, 1, 1, 3);
     ++r;
-    g->addWidget(new QLabel(QStringLiteral("Posizione (Item)")), r, 0);
+    g->addWidget(boLabel("POSIZIONE", QStringLiteral("Posizione (Item)")), r, 0);
     g->addWidget(addBox(DatMovv, QStringLiteral("POSIZIONE"), QStringLiteral("POSIZIONE"), QStringLiteral(">&&&"),
                         QStringLiteral("(POSIZIONE)")),
                  r, 1);
-    g->addWidget(new QLabel(QStringLiteral("Flag Stampa")), r, 2);
+    g->addWidget(boLabel("TIPP", QStringLiteral("Flag Stampa")), r, 2);
     g->addWidget(addBox(DatMovv, QStringLiteral("TIPP"), QStringLiteral("TIPP"), QString(), QString()), r, 3);
     ++r;
-    g->addWidget(new QLabel(QStringLiteral("Scheda Produzione")), r, 0);
+    g->addWidget(boLabel("RIFSP", QStringLiteral("Scheda Produzione")), r, 0);
     g->addWidget(
         addBox(DatMovv, QStringLiteral("RIFSP"), QStringLiteral("RIFSP"), QString(), QStringLiteral("(RIFSP)")), r, 1);
-    g->addWidget(new QLabel(QStringLiteral("Q.tà-Articolo Prod.")), r, 2);
+    g->addWidget(boLabel("QTAARTLAV", QStringLiteral("Q.tà-Articolo Prod.")), r, 2);
     ui::MaskEdBox *produced = addBox(DatMovv, QStringLiteral("QTAARTLAV"), QStringLiteral("QTAARTLAV"), QString(),
                                      QStringLiteral("(QTAARTLAV)"));
     produced->setFormat(QStringLiteral("#,###.#0"));
@@ -136,21 +146,21 @@ frmDetRigBO::frmDetRigBO(QWidget *parent) : RowWindow(parent)
     Frame1 = new QGroupBox(QStringLiteral(" Back-Order "));
     Frame1->setObjectName(QStringLiteral("Frame1"));
     auto *fg = new QGridLayout(Frame1);
-    fg->addWidget(new QLabel(QStringLiteral("Data Ordine ..... Consegna")), 0, 0);
+    fg->addWidget(boLabel("DATA", QStringLiteral("Data Ordine ..... Consegna")), 0, 0);
     auto *dates = new QHBoxLayout;
     dates->addWidget(
         addBox(DatMov, QStringLiteral("OF.DATA"), QStringLiteral("DATA"), QStringLiteral("##-##-##"), QString()));
     dates->addWidget(addBox(DatMov, QStringLiteral("OF.DATACONS"), QStringLiteral("DATACONS"),
                             QStringLiteral("##-##-##"), QString()));
     fg->addLayout(dates, 0, 1);
-    fg->addWidget(new QLabel(QStringLiteral("Numero / Bis")), 1, 0);
+    fg->addWidget(boLabel("NUMERO", QStringLiteral("Numero / Bis")), 1, 0);
     auto *number = new QHBoxLayout;
     number->addWidget(addBox(DatMov, QStringLiteral("OF.NUMERO"), QStringLiteral("NUMERO"),
                              QStringLiteral(">") + QString(15, u'&'), QString()));
     number->addWidget(addBox(DatMov, QStringLiteral("OF.NUMEROBIS"), QStringLiteral("NUMEROBIS"),
                              QStringLiteral(">") + QString(10, u'&'), QString()));
     fg->addLayout(number, 1, 1);
-    fg->addWidget(new QLabel(QStringLiteral("Conforme/Non Conf.")), 2, 0);
+    fg->addWidget(boLabel("CNC", QStringLiteral("Conforme/Non Conf.")), 2, 0);
     Combo1 = new QComboBox;
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->addItems({QStringLiteral("C"), QStringLiteral("NC")});
@@ -194,7 +204,7 @@ frmDetRigBO::frmDetRigBO(QWidget *parent) : RowWindow(parent)
         DizionForm(0, objectName(), this);
         IconList icons{QStringLiteral("Stampa,Print"), QStringLiteral("Uscita,Exit")};
         ActBarIco(ActiveBar1, QString(), icons, 0);
-        DizionCmbBx(15, 0, Combo1);
+        DizionCmbBx(15, 1, Combo1);
     });
 }
 

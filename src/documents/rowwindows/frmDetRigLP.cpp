@@ -130,7 +130,10 @@ frmDetRigLP::frmDetRigLP(QWidget *parent) : RowWindow(parent)
         box->setDataField(field);
         boxes_.insert(field, box);
         auto *cell = new QHBoxLayout;
-        cell->addWidget(new QLabel(QString::fromUtf8(b.caption)));
+        // the label is named after its box's field ("LabelPEZZI"), so that the window texts reach it
+        auto *caption = new QLabel(QString::fromUtf8(b.caption));
+        caption->setObjectName(QStringLiteral("Label") + field);
+        cell->addWidget(caption);
         cell->addWidget(box);
         g->addLayout(cell, b.row, b.column);
     }

@@ -62,6 +62,14 @@ protected:
     }
 };
 
+// A label named after what it stands for ("LabelQUANTITA"), so that the window texts reach it.
+QLabel *lvLabel(const char *name, const QString &text)
+{
+    auto *label = new QLabel(text);
+    label->setObjectName(QStringLiteral("Label") + QLatin1String(name));
+    return label;
+}
+
 } // namespace
 
 frmDetRigLv::frmDetRigLv(QWidget *parent) : RowWindow(parent)
@@ -80,7 +88,7 @@ frmDetRigLv::frmDetRigLv(QWidget *parent) : RowWindow(parent)
     DatOper->hide();
 
     auto *head = new QHBoxLayout;
-    head->addWidget(new QLabel(QStringLiteral("Cod.")));
+    head->addWidget(lvLabel("Cod", QStringLiteral("Cod.")));
     LabelCentro = new QLabel;
     LabelCentro->setObjectName(QStringLiteral("LabelCentro"));
     head->addWidget(LabelCentro);
@@ -102,7 +110,7 @@ frmDetRigLv::frmDetRigLv(QWidget *parent) : RowWindow(parent)
         return b;
     };
     int r = 0;
-    g->addWidget(new QLabel(QStringLiteral("Operatore")), r, 0);
+    g->addWidget(lvLabel("CODICE_OPER", QStringLiteral("Operatore")), r, 0);
     auto *oper = new QHBoxLayout;
     TextOper = addBox(QStringLiteral("CODICE_OPER"));
     TextOper->setReadOnly(true);
@@ -116,36 +124,36 @@ frmDetRigLv::frmDetRigLv(QWidget *parent) : RowWindow(parent)
     oper->addWidget(TextNomeOper, 1);
     g->addLayout(oper, r, 1, 1, 3);
     ++r;
-    g->addWidget(new QLabel(QStringLiteral("Stato")), r, 0);
+    g->addWidget(lvLabel("STATO", QStringLiteral("Stato")), r, 0);
     Combo1 = new QComboBox;
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->addItems({QStringLiteral("Da Iniziare"), QStringLiteral("In Esecuzione"), QStringLiteral("Terminato!")});
     g->addWidget(Combo1, r, 1);
-    g->addWidget(new QLabel(QStringLiteral("U.M., Quantità")), r, 2);
+    g->addWidget(lvLabel("QUANTITA", QStringLiteral("U.M., Quantità")), r, 2);
     auto *qty = new QHBoxLayout;
     qty->addWidget(addBox(QStringLiteral("UNITA_MIS1")));
     qty->addWidget(addBox(QStringLiteral("QUANTITA")));
     g->addLayout(qty, r, 3);
     ++r;
-    g->addWidget(new QLabel(QStringLiteral("Aliquota, % Indetraibile")), r, 0);
+    g->addWidget(lvLabel("ALIQCOD", QStringLiteral("Aliquota, % Indetraibile")), r, 0);
     auto *vat = new QHBoxLayout;
     for (const char *f : {"ALIQCOD", "CODICE_IVA", "PERC_IND"})
         vat->addWidget(addBox(QString::fromLatin1(f)));
     g->addLayout(vat, r, 1);
-    g->addWidget(new QLabel(QStringLiteral("Consegna")), r, 2);
+    g->addWidget(lvLabel("DATACONS", QStringLiteral("Consegna")), r, 2);
     g->addWidget(addBox(QStringLiteral("DATACONS"), QStringLiteral("##-##-##")), r, 3);
     ++r;
-    auto *drawingLabel = new QLabel(QStringLiteral("Codice Disegno, Speciale, Variante"));
+    auto *drawingLabel = lvLabel("CODDS", QStringLiteral("Codice Disegno, Speciale, Variante"));
     g->addWidget(drawingLabel, r, 0);
     auto *drawing = new QHBoxLayout;
     drawing->addWidget(addBox(QStringLiteral("CODDS"), QStringLiteral(">") + QString(15, u'&')));
     drawing->addWidget(addBox(QStringLiteral("CODDSSP"), QStringLiteral(">&&&&&")));
     drawing->addWidget(addBox(QStringLiteral("CODDSVR"), QStringLiteral(">&&&&&")));
     g->addLayout(drawing, r, 1);
-    g->addWidget(new QLabel(QStringLiteral("Flag Stampa")), r, 2);
+    g->addWidget(lvLabel("TIPP", QStringLiteral("Flag Stampa")), r, 2);
     g->addWidget(addBox(QStringLiteral("TIPP")), r, 3);
     ++r;
-    g->addWidget(new QLabel(QStringLiteral("Rif. Int. / Rif. Art.")), r, 0);
+    g->addWidget(lvLabel("SQZ", QStringLiteral("Rif. Int. / Rif. Art.")), r, 0);
     auto *refs = new QHBoxLayout;
     refs->addWidget(addBox(QStringLiteral("SQZ")));
     refs->addWidget(addBox(QStringLiteral("NUMERO")));
@@ -154,20 +162,20 @@ frmDetRigLv::frmDetRigLv(QWidget *parent) : RowWindow(parent)
     box(QStringLiteral("SQZ"))->setReadOnly(true);
     box(QStringLiteral("NUMERO"))->setReadOnly(true);
     g->addLayout(refs, r, 1);
-    g->addWidget(new QLabel(QStringLiteral("Scheda Produzione")), r, 2);
+    g->addWidget(lvLabel("RIFSP", QStringLiteral("Scheda Produzione")), r, 2);
     MaskRifSP = addBox(QString());
     boxes_.remove(QString());
     MaskRifSP->setObjectName(QStringLiteral("MaskRIFSP"));
     g->addWidget(MaskRifSP, r, 3);
     ++r;
-    g->addWidget(new QLabel(QStringLiteral("Centro CR")), r, 0);
+    g->addWidget(lvLabel("CODCENTROC", QStringLiteral("Centro CR")), r, 0);
     auto *centre = new QHBoxLayout;
     centre->addWidget(addBox(QStringLiteral("CODCENTROC")));
     CmdCdC = new QPushButton(QStringLiteral("..."));
     CmdCdC->setObjectName(QStringLiteral("CmdCdC"));
     centre->addWidget(CmdCdC);
     g->addLayout(centre, r, 1);
-    g->addWidget(new QLabel(QStringLiteral("PdC Ana.")), r, 2);
+    g->addWidget(lvLabel("CODCONTO", QStringLiteral("PdC Ana.")), r, 2);
     auto *account = new QHBoxLayout;
     account->addWidget(addBox(QStringLiteral("CODCONTO")));
     CmdConto = new QPushButton(QStringLiteral("..."));
@@ -200,14 +208,14 @@ frmDetRigLv::frmDetRigLv(QWidget *parent) : RowWindow(parent)
     LabelMode->setObjectName(QStringLiteral("LabelMode"));
     LabelMode->setToolTip(QStringLiteral("Doppio-click per cambiare stato ..."));
     book->addWidget(LabelMode, 0, 0);
-    LabelPrev = new QLabel(QStringLiteral("Preventivo"));
+    LabelPrev = lvLabel("Prev", QStringLiteral("Preventivo"));
     book->addWidget(LabelPrev, 0, 1);
     TextPrev = new QLineEdit;
     TextPrev->setObjectName(QStringLiteral("TextPrev"));
     TextPrev->setReadOnly(true);
     TextPrev->setAlignment(Qt::AlignRight);
     book->addWidget(TextPrev, 0, 2);
-    LabelCons = new QLabel(QStringLiteral("Consuntivo"));
+    LabelCons = lvLabel("Cons", QStringLiteral("Consuntivo"));
     book->addWidget(LabelCons, 0, 3);
     MaskCons = new ui::MaskEdBox(this);
     MaskCons->setObjectName(QStringLiteral("MaskCons"));
@@ -240,7 +248,7 @@ frmDetRigLv::frmDetRigLv(QWidget *parent) : RowWindow(parent)
     CmdBook->setObjectName(QStringLiteral("CmdBook"));
     CmdBook->setToolTip(QStringLiteral("Conferma il valore ..."));
     book->addWidget(CmdBook, 1, 4);
-    outer->addWidget(new QLabel(QStringLiteral("Indicatori di lavorazione:")));
+    outer->addWidget(lvLabel("Indicatori", QStringLiteral("Indicatori di lavorazione:")));
     for (QFrame **bar : {&BarPrev, &BarCons}) {
         *bar = new QFrame;
         (*bar)->setFrameShape(QFrame::Box);
@@ -285,7 +293,7 @@ frmDetRigLv::frmDetRigLv(QWidget *parent) : RowWindow(parent)
 
     atRoutineBoundary(QStringLiteral("Sect. Form_Initialize()"), [&] {
         DizionForm(2, objectName(), this);
-        DizionCmbBx(250, 0, Combo1);
+        DizionCmbBx(250, 1, Combo1);
         if (const QString codes = GOptions().DrawingCodes; !codes.isEmpty()) {
             drawingLabel->setText(codes.left(codes.size() - 2));
             if (codes.endsWith(u'2'))

@@ -58,11 +58,16 @@ frmDetRigVxx::frmDetRigVxx(QWidget *parent) : QDialog(parent)
     DatMovv->setObjectName(QStringLiteral("DatMovv"));
     GridMovv = new ui::DataGrid(this);
     GridMovv->setObjectName(QStringLiteral("GridMovv"));
+    // the grid keeps its own columns when it is pointed at the host's rows: the row code first,
+    // then the nine variant values
+    GridMovv->setHoldLayout(true);
     GridMovv->setDataSource(DatMovv);
     GridMovv->addColumn(QStringLiteral("CODICE"), QStringLiteral("Codice"));
     outer->addWidget(GridMovv, 1);
     auto *variants = new QHBoxLayout;
-    variants->addWidget(new QLabel(QStringLiteral("Variante 1-2")));
+    auto *variantsLabel = new QLabel(QStringLiteral("Variante 1-2"));
+    variantsLabel->setObjectName(QStringLiteral("LabelVAR"));
+    variants->addWidget(variantsLabel);
     for (ui::MaskEdBox **b : {&MaskVar, &MaskVar1}) {
         *b = new ui::MaskEdBox(this);
         (*b)->setMask(QStringLiteral(">") + QString(15, u'&'));
