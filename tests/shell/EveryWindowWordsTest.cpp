@@ -53,8 +53,12 @@ QStringList otherLanguageIn(QStringList texts, bool us, const QStringList &asGiv
 // Texts of the main window's windows that their Parts give as they stand in both languages.
 const QStringList mainWindowsAsGiven = {
     // the tools that run a window's work, and the jobs' line filters and orders
-    QStringLiteral("Run"),     QStringLiteral("Preview"), QStringLiteral("Working"),   QStringLiteral("Order-1"),
-    QStringLiteral("Order-2"), QStringLiteral("Order-3"), QStringLiteral("Back-Order")};
+    QStringLiteral("Run"), QStringLiteral("Preview"), QStringLiteral("Working"), QStringLiteral("Order-1"),
+    QStringLiteral("Order-2"), QStringLiteral("Order-3"), QStringLiteral("Back-Order"),
+    // the configuration's, the maintenance's and the business intelligence's tools ("Exit",
+    // "Print"), the programs of the family and the database console's commands
+    QStringLiteral("Exit"), QStringLiteral("Print"), QStringLiteral("@/Zavro Job Order"), QStringLiteral("2 Delete"),
+    QStringLiteral("7 DB User")};
 
 void dumpWords(const QString &window, const QStringList &texts)
 {
