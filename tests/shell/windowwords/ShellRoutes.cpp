@@ -4,6 +4,7 @@
 #include "../WindowWordsFixture.h"
 
 #include "core/windows/VisNote.h"
+#include "core/windows/frmSQL.h"
 #include "core/windows/frmVAgend.h"
 #include "platform/ui/TestPrompt.h"
 #include "platform/widgets/CommandBar.h"
@@ -12,6 +13,9 @@
 #include "shell/frmConf.h"
 #include "shell/frmSUTT.h"
 #include "treasury/frmTesCond.h"
+
+#include <QApplication>
+#include <QTimer>
 
 namespace
 {
@@ -108,6 +112,31 @@ const std::vector<WindowRoute> shellRoutes = {
      {{"Data di lavoro", "Working date"}, {"Azienda", "Company"}, {"Uscita", "Exit"}},
      // the family's program that the showcase names
      {QStringLiteral("@/Zavro Erp Job Orders: commesse e preventivi")}},
+    // the grid's query editor, as Shift and the right button on the users' list open it
+    {"frmSQL",
+     [](WindowRouteTest &t) {
+         QStringList texts;
+         auto *users = t.open<frmSUTT>(QStringLiteral("Impostazioni"), QStringLiteral("Utenti e Password"));
+         if (!users)
+             return texts;
+         // the editor is modal: its texts are read once it shows
+         QTimer reader;
+         QObject::connect(&reader, &QTimer::timeout, [&] {
+             for (QWidget *w : QApplication::topLevelWidgets())
+                 if (auto *editor = qobject_cast<frmSQL *>(w); editor && editor->isVisible()) {
+                     reader.stop();
+                     texts = WindowRouteTest::textsOfEveryPage(editor);
+                     editor->close();
+                 }
+         });
+         reader.start(5);
+         emit users->GridSUTT->MouseUp(2, 1);
+         users->Uscita();
+         return texts;
+     },
+     {{"Salva", "Save"}, {"Aiuto", "Help"}, {"Nome", "Name"}},
+     // the tool that runs the query
+     {QStringLiteral("Run")}},
 };
 
 } // namespace
