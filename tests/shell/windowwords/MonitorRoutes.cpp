@@ -3,10 +3,13 @@
 
 #include "../WindowWordsFixture.h"
 
+#include "core/GlobalWindows.h"
 #include "lookup/frmSeekCF.h"
 #include "monitor/frmDashboard.h"
 #include "monitor/frmStatBI.h"
+#include "monitor/frmTasks.h"
 #include "platform/db/Recordset.h"
+#include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataControl.h"
 #include "support/ModalRunner.h"
 
@@ -69,6 +72,26 @@ const std::vector<WindowRoute> monitorRoutes = {
      {{"Ricerca per Nominativo", "Search by name"}, {"Città", "City"}},
      // the tools' captions of the window's design
      {QStringLiteral("Exit")}},
+    // the monitor writing a message: the lists of the companies and of the addressees
+    {"frmTasks",
+     [](WindowRouteTest &) {
+         QStringList texts;
+         auto *monitor = qobject_cast<frmTasks *>(GWindows().Finestre.item(QStringLiteral("ZeroZero")));
+         if (!monitor)
+             return texts;
+         monitor->ActiveBar31->click(QStringLiteral("Principale"), QStringLiteral("Messaggio"));
+         QCoreApplication::processEvents();
+         texts = WindowRouteTest::textsOfEveryPage(monitor);
+         // a list tool's tip as the screen shows it: its caption while it has no tip of its own
+         for (const char *name : {"Aziende", "Utenti"}) {
+             const ui::Tool &list =
+                 monitor->ActiveBar31->Bands(QStringLiteral("Principale")).Tools(QString::fromLatin1(name));
+             if (list.Visible())
+                 texts << (list.ToolTipText().isEmpty() ? list.Caption() : list.ToolTipText());
+         }
+         return texts;
+     },
+     {{"Aziende", "Companies"}, {"Utenti", "Users"}}},
 };
 
 } // namespace
