@@ -148,6 +148,21 @@ const std::vector<WindowRoute> lookupRoutes = {
          return texts;
      },
      {{"Modif. Nom.", "Edit Name"}, {"Sede Amministrativa", "Administrative Office"}}},
+    // the towns of the job's other destination ("..." beside its town)
+    {"frmSeekXXX_Towns",
+     [](WindowRouteTest &t) {
+         QStringList texts;
+         frmComm *jobs = lookupJobCard(t);
+         if (!jobs)
+             return texts;
+         ModalRunner<frmClientiSA> runner([&](frmClientiSA &w) {
+             texts = lookupListOf([&w] { w.Command1->click(); });
+             w.Unload();
+         });
+         jobs->ElabTextNom(QStringLiteral("1"), jobs->TextNom1);
+         return texts;
+     },
+     {{"Comuni", "Municipalities"}, {"C.A.P.", "Postal code"}}},
     // the bank branches of the job's bank data ("Dati Cont.", "Banca", "..." beside the branch)
     {"frmBanche",
      [](WindowRouteTest &t) {
