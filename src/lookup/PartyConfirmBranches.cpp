@@ -68,6 +68,8 @@ frmAltreSedi::frmAltreSedi(QWidget *parent) : QDialog(parent)
     GridSedi->addColumn(QStringLiteral("CAP"), QStringLiteral("Cap"));
     GridSedi->addColumn(QStringLiteral("LOCALITA"), QStringLiteral("Città"));
     GridSedi->addColumn(QStringLiteral("PROVINCIA"), QStringLiteral("Prov."));
+    // the list shows the columns above, with their captions, whatever the statement reads
+    GridSedi->setHoldLayout(true);
     GridSedi->setGeometry(ui::twipsToPixelsRect(0, 0, 7000, 3600));
 
     connect(ActiveBar21, &ui::CommandBar::ToolClick, this, &frmAltreSedi::ActiveBar21_ToolClick);

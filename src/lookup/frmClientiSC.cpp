@@ -152,7 +152,8 @@ frmClientiSC::frmClientiSC(QWidget *parent) : QDialog(parent)
         caption(this, QStringLiteral("Label6"), QStringLiteral("Totale Esposizione"), 120, 5940, 2200);
     exposureLabel->setToolTip(QStringLiteral("(Comprende anche Pag.ti Sospesi)"));
     Text5 = amountBox(this, QStringLiteral("Text5"), 2400, 5940);
-    Text5->setToolTip(QStringLiteral("(Comprende anche Pag.ti Sospesi)"));
+    // a text box's tip is no window text of the dictionary: it comes from the catalogue
+    Text5->setToolTip(DizionMsg(12354));
 
     caption(this, QStringLiteral("Label35"), QStringLiteral("Fido"), 4400, 4860, 1500);
     MaskEdBox35 = boundBox(this, QStringLiteral("MaskEdBox35"), DatCF, QStringLiteral("FIDO"), 6000, 4860);

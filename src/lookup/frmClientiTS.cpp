@@ -170,6 +170,8 @@ frmClientiTS::frmClientiTS(QWidget *parent) : ListDetailDialog(QStringLiteral("f
         box->setDataSource(DatMov);
         box->setDataField(QString::fromUtf8(field));
         auto *caption = new QLabel(QString::fromUtf8(label), Frame1);
+        // named as the detail boxes' captions are, so that the window's translation reaches it
+        caption->setObjectName(QStringLiteral("Label") + box->objectName());
         points->addRow(caption, box);
         connect(box, &ui::MaskEdBox::LostFocus, this, [this, box] { VrfSSTab0(2, *SSTab1, box); });
         return std::pair{box, caption};
@@ -183,7 +185,9 @@ frmClientiTS::frmClientiTS(QWidget *parent) : ListDetailDialog(QStringLiteral("f
     Text3 = new QLineEdit(Frame1);
     Text3->setObjectName(QStringLiteral("Text3"));
     Text3->setReadOnly(true);
-    points->addRow(new QLabel(QStringLiteral("Punti Disponibili"), Frame1), Text3);
+    auto *available = new QLabel(QStringLiteral("Punti Disponibili"), Frame1);
+    available->setObjectName(QStringLiteral("LabelText3"));
+    points->addRow(available, Text3);
     detailForm()->addRow(Frame1);
     Command1 = new QPushButton(this);
     Command1->setObjectName(QStringLiteral("Command1"));

@@ -198,8 +198,12 @@ frmSqlM::frmSqlM(QWidget *parent) : QDialog(parent)
     auto *grid = new QGridLayout;
     layout->addLayout(grid);
     int line = 0;
+    // each caption is named after the first control of its line ("Label" + its name), so that
+    // the window's translation reaches it
     auto row = [&](const QString &caption, std::initializer_list<QWidget *> widgets) {
-        grid->addWidget(new QLabel(caption, this), line, 0);
+        auto *label = new QLabel(caption, this);
+        label->setObjectName(QStringLiteral("Label") + (*widgets.begin())->objectName());
+        grid->addWidget(label, line, 0);
         int column = 1;
         for (QWidget *w : widgets)
             grid->addWidget(w, line, column++);

@@ -90,7 +90,8 @@ frmSistmz::frmSistmz(QWidget *parent) : WorkWindow(QStringLiteral("frmSistmz"), 
     Check1->setEnabled(false);
 
     Text1 = addLabelledControl<QLineEdit>(QStringLiteral("Text1"), QStringLiteral("File"));
-    Text1->setToolTip(QStringLiteral("Indicare file di database (Es. Clienti.mdf, ...)"));
+    // a text box's tip is no window text of the dictionary: it comes from the catalogue
+    Text1->setToolTip(DizionMsg(12350));
     LabelSez = addControl<QLabel>(QStringLiteral("LabelSez"));
     LabelSez->setVisible(false);
     Label1 = addControl<QLabel>(QStringLiteral("Label1"));

@@ -11,6 +11,7 @@
 #include "treasury/frmTesImp.h"
 
 #include <QApplication>
+#include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <iostream>
@@ -50,13 +51,30 @@ QStringList otherLanguageIn(QStringList texts, bool us, const QStringList &asGiv
     return us ? italianIn(texts) : englishIn(texts);
 }
 
-// Texts of the main window's windows that their Parts give as they stand in both languages.
-const QStringList mainWindowsAsGiven = {
-    // the tools that run a window's work, and the jobs' line filters and orders
-    QStringLiteral("Run"), QStringLiteral("Preview"), QStringLiteral("Working"), QStringLiteral("Order-1"),
-    QStringLiteral("Order-2"), QStringLiteral("Order-3"), QStringLiteral("Back-Order"),
+// Texts of the main window's windows that their Parts give as they stand in both languages,
+// by window ("" for every window).
+const QMap<QString, QStringList> mainWindowsAsGiven = {
+    // the tools that run a window's work
+    {QString(), {QStringLiteral("Run"), QStringLiteral("Preview")}},
+    // the jobs' line filters and orders
+    {QStringLiteral("frmComm"),
+     {QStringLiteral("Working"), QStringLiteral("Order-1"), QStringLiteral("Order-2"), QStringLiteral("Order-3"),
+      QStringLiteral("Back-Order")}},
     // the layout designer's tip of its "Settaggi" tool, which names the preview window
-    QStringLiteral("In Stampa Modulo compare la finestra Preview ...")};
+    {QStringLiteral("frmSModuli"), {QStringLiteral("In Stampa Modulo compare la finestra Preview ...")}},
+    // the tools of the configuration, the maintenance and the business intelligence, the
+    // programs of the family and the database console's commands
+    {QStringLiteral("frmConf"), {QStringLiteral("Exit"), QStringLiteral("Print")}},
+    {QStringLiteral("frmCtConfA"), {QStringLiteral("Exit"), QStringLiteral("Print")}},
+    {QStringLiteral("frmStatBI"),
+     {QStringLiteral("Exit"), QStringLiteral("Print"), QStringLiteral("@/Zavro Job Order")}},
+    {QStringLiteral("frmSistmz"), {QStringLiteral("Exit"), QStringLiteral("2 Delete"), QStringLiteral("7 DB User")}}};
+
+// The texts given as they stand on `window`.
+QStringList asGivenOn(const QString &window)
+{
+    return mainWindowsAsGiven.value(QString()) + mainWindowsAsGiven.value(window);
+}
 
 void dumpWords(const QString &window, const QStringList &texts)
 {
@@ -110,11 +128,12 @@ TEST_P(MainWindowWordsTest, EveryCommandOfTheMainWindow)
     main->resize(1280, 800);
     QCoreApplication::processEvents();
     QStringList faults;
-    const auto hold = [&](const QString &window, const QStringList &texts) {
-        dumpWords(window, texts);
-        const QStringList found = otherLanguageIn(texts, us(), mainWindowsAsGiven);
+    // `window` is the window's name, `named` how a failure names it
+    const auto hold = [&](const QString &window, const QString &named, const QStringList &texts) {
+        dumpWords(named, texts);
+        const QStringList found = otherLanguageIn(texts, us(), asGivenOn(window));
         if (!found.isEmpty())
-            faults << window + QStringLiteral(": ") + found.join(u'|');
+            faults << named + QStringLiteral(": ") + found.join(u'|');
     };
 
     // the menus: every tool's caption and tip (the status bar shows the installation's data)
@@ -130,14 +149,14 @@ TEST_P(MainWindowWordsTest, EveryCommandOfTheMainWindow)
         }
     }
     menus.removeAll(QString());
-    hold(QStringLiteral("main window"), menus);
+    hold(main->objectName(), QStringLiteral("main window"), menus);
 
     // commands that open no work window: the program's own dialogs, pages and the exit
     const QStringList noWindow = {QStringLiteral("Uscita"), QStringLiteral("Imposta Stampante"),
                                   QStringLiteral("Manuale Tesoreria"), QStringLiteral("Manuale Analitica")};
     // the forecast import's settings, shown modally by "Importa Flussi ...", left at their settings
     frmTesImp::setModalRunner([&](frmTesImp &w) {
-        hold(w.objectName(), WindowRouteTest::textsOfEveryPage(&w));
+        hold(w.objectName(), w.objectName(), WindowRouteTest::textsOfEveryPage(&w));
         w.Uscita();
     });
     int windows = 0;
@@ -158,7 +177,8 @@ TEST_P(MainWindowWordsTest, EveryCommandOfTheMainWindow)
                 if (!w || w->unloaded() || w->objectName() == QLatin1String("frmTasks"))
                     continue;
                 ++windows;
-                hold(w->objectName() + QStringLiteral(" (") + name + u')', WindowRouteTest::textsOfEveryPage(w));
+                hold(w->objectName(), w->objectName() + QStringLiteral(" (") + name + u')',
+                     WindowRouteTest::textsOfEveryPage(w));
                 w->Uscita();
                 QCoreApplication::processEvents();
             }

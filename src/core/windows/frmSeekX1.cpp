@@ -95,7 +95,8 @@ frmSeekX1::frmSeekX1(QWidget *parent) : QDialog(parent)
         combo->addItems({QStringLiteral("+"), QStringLiteral("-"), QStringLiteral("*"), QStringLiteral("/")});
     Text1 = named<QLineEdit>(this, QStringLiteral("Text1"));
     Text1->setReadOnly(true);
-    Text1->setToolTip(QStringLiteral("Unità di misura"));
+    // a text box's tip is no window text of the dictionary: it comes from the catalogue
+    Text1->setToolTip(DizionMsg(12353));
     Check1 = named<QCheckBox>(this, QStringLiteral("Check1"));
     Check1->setText(QStringLiteral("anche Impegni Produzione ..."));
     Check1->setChecked(true);

@@ -141,11 +141,12 @@ frmVAgend::frmVAgend(QWidget *parent) : QDialog(parent)
     Text7 = new QLineEdit(this);
     Text7->setObjectName(QStringLiteral("Text7"));
     Text7->setMaxLength(60);
-    Text7->setToolTip(QStringLiteral("Note che vengono inserire nei doc.ti (Max.60 car.)"));
+    // the tips of the text boxes are no window texts of the dictionary: they come from the catalogue
+    Text7->setToolTip(DizionMsg(12351));
     Text77 = new QLineEdit(this);
     Text77->setObjectName(QStringLiteral("Text77"));
     Text77->setMaxLength(60);
-    Text77->setToolTip(QStringLiteral("Note che vengono solo stampate con i doc.ti (Max.60 car.)"));
+    Text77->setToolTip(DizionMsg(12352));
 
     MaskEdBox200 = new ui::MaskEdBox(this);
     MaskEdBox200->setObjectName(QStringLiteral("MaskEdBox200"));

@@ -1,0 +1,29 @@
+// The maintenance window ("Sistemazioni").
+
+#include "../WindowWordsFixture.h"
+
+#include "maintenance/frmSistmz.h"
+
+namespace
+{
+
+const std::vector<WindowRoute> maintenanceRoutes = {
+    {"frmSistmz",
+     [](WindowRouteTest &t) {
+         QStringList texts;
+         if (auto *w = t.open<frmSistmz>(QStringLiteral("Impostazioni"), QStringLiteral("Sistemazioni"))) {
+             texts = WindowRouteTest::textsOfEveryPage(w);
+             w->Uscita();
+         }
+         return texts;
+     },
+     {{"Azzera tutti i dati", "Reset all data"},
+      {"Indicare file di database (Es. Clienti.mdf, ...)", "Give the database file (e.g. CLIENTI.mdf, ...)"},
+      {"Processi", "Processes"}},
+     // the tools' captions of the window's design and the database console's commands
+     {QStringLiteral("Exit"), QStringLiteral("2 Delete"), QStringLiteral("7 DB User")}},
+};
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Maintenance, WindowRouteTest, windowRoutes(maintenanceRoutes), windowRouteName);
