@@ -11,6 +11,7 @@
 #include "lookup/ListDetailDialog.h"
 #include "lookup/frmClientiTS.h"
 #include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
 #include "printing/EtichElencoA.h"
 #include "printing/EtichSTMP.h"
 #include "printing/frmSqlXX.h"
