@@ -41,6 +41,7 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryFile>
 #include <zlib.h>
 
@@ -256,6 +257,11 @@ protected:
             QStringLiteral("INSERT INTO tbControlli (CATEGORIA, NUMERO, RIF1, STRINGA1, STRINGA2) VALUES (200, 3, 2, "
                            "'Centro Costo + Causale', 'Cost centre + Causal'), (200, 6, 5, 'Causale', 'By our "
                            "causal')"));
+        // the office's own English for a window text the earlier version did not ship yet
+        sql(QStringLiteral("ALTRO\\DIZIONARI.mdf"),
+            QStringLiteral("INSERT INTO tbForm (NUMERO, SW, CATEGORIA, OBJJ, TOOLTIPTEXT, RIF2, RIF3, STRINGA1, "
+                           "STRINGA2) VALUES (0, 3, 'frmCausTes', 'ActiveBar21', 0, 'Principale', "
+                           "'Classificazioni', 'Classificazioni', 'Our classes')"));
         // the window texts of the login, as a version between that one and today's shipped them
         // before it shipped those of the article picker, the commercial conditions and the print
         // dialog
@@ -438,6 +444,40 @@ TEST_F(EarlierInstallationUpgradeTest, TheUpgradedInstallationIsTodaysWithEveryR
     EXPECT_EQ(sortOrders.count(), 6);
     EXPECT_EQ(sortOrders.itemText(2), QStringLiteral("Cost centre + Transaction type"));
     EXPECT_EQ(sortOrders.itemText(5), QStringLiteral("By our causal"));
+    // every window text this version ships is in the catalogue, the one the office worded as the
+    // office worded it
+    {
+        QStringList missing;
+        QSet<QString> stored;
+        const db::QueryResult rows =
+            sql(dizionari, QStringLiteral("SELECT NUMERO, SW, CATEGORIA, ORD, OBJJ, TOOLTIPTEXT, RIF1, RIF2, RIF3, "
+                                          "STRINGA1, STRINGA2 FROM tbForm"));
+        // each row's cells trimmed, as the windows read them
+        const auto trimmedRow = [](const QString &row) {
+            QStringList cells = row.split(u'|');
+            for (QString &cell : cells)
+                cell = cell.trimmed();
+            return cells.join(u'|');
+        };
+        for (const QString &row : rowTexts(rows))
+            stored.insert(trimmedRow(row));
+        QFile shipped(qEnvironmentVariable("ZAVRO_SOURCE_DIR") + QStringLiteral("/data/seed/DIZIONARI/tbForm.tsv"));
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QStringList lines = QString::fromUtf8(shipped.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            QStringList cells = lines[i].split(u'\t');
+            for (QString &cell : cells)
+                if (cell == QLatin1String("\\N"))
+                    cell = QStringLiteral("<null>");
+            const QString row = trimmedRow(cells.join(u'|'));
+            if (!stored.contains(row) && !row.contains(QLatin1String("|Classificazioni|Classificazioni|")))
+                missing << row;
+        }
+        EXPECT_EQ(missing, QStringList());
+        EXPECT_EQ(cellTexts(sql(dizionari, QStringLiteral("SELECT STRINGA2 FROM tbForm WHERE CATEGORIA = 'frmCausTes' "
+                                                          "AND RIF3 = 'Classificazioni' AND TOOLTIPTEXT = 0"))),
+                  QStringList{QStringLiteral("Our classes")});
+    }
     // the window texts the earlier version lacked: the article picker, the commercial conditions
     // and the print dialog read English
     {
