@@ -175,7 +175,7 @@ public:
     // "Lingua"; 7 and 18 are tools that no band shows).
     ui::Tool &toolById(int id);
 
-    // ---- the window and its list (Part "article picker window")
+    // ---- the window and its list (the article picker window)
     // Gives the focus to the search box of the company's default search mode (FindA).
     void FocusSeekBox();
     // Selects the box's whole text and gives it the focus, when the box is visible.

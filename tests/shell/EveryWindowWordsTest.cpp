@@ -51,7 +51,7 @@ QStringList otherLanguageIn(QStringList texts, bool us, const QStringList &asGiv
     return us ? italianIn(texts) : englishIn(texts);
 }
 
-// Texts of the main window's windows that their Parts give as they stand in both languages,
+// Texts of the main window's windows that their designs give as they stand in both languages,
 // by window ("" for every window).
 const QMap<QString, QStringList> mainWindowsAsGiven = {
     // the tools that run a window's work

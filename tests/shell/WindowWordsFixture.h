@@ -37,7 +37,7 @@ struct WindowRoute {
     std::function<QStringList(WindowRouteTest &)> open;
     // Texts (Italian, English) the window shows in the installation's language.
     QList<std::pair<const char *, const char *>> wanted = {};
-    // Texts the window's Part gives as they stand in both languages (a design text in English on
+    // Texts the window's design gives as they stand in both languages (a design text in English on
     // the Italian window, a product's name): left out of the check.
     QStringList asGiven = {};
 };

@@ -75,7 +75,7 @@ template <typename W> QStringList articlesPickerTool(WindowRouteTest &t, const c
 
 const std::vector<WindowRoute> articlesRoutes = {
     // the supplier orders of the current article ("Ordinato Fornitori"), with its detail open
-    // ("Dettaglio Riga"); the Part gives the captions under its tools in English
+    // ("Dettaglio Riga"); the window's design gives the captions under its tools in English
     {"frmSeekSt",
      [](WindowRouteTest &t) {
          QStringList texts;
@@ -121,7 +121,7 @@ const std::vector<WindowRoute> articlesRoutes = {
      },
      {{"Ricerca per ... (da data)", "Search by ... (from date)"}, {"3°Sc.%", "3rd Disc.%"}, {"Listino", "List Price"}},
      {QStringLiteral("Exit")}},
-    // the picture of the current article ("Immagine"); the Part gives its tools' captions in
+    // the picture of the current article ("Immagine"); the window's design gives its tools' captions in
     // English
     {"frmSeekImg",
      [](WindowRouteTest &t) { return articlesPickerTool<frmSeekImg>(t, "Immagine"); },
@@ -145,7 +145,7 @@ const std::vector<WindowRoute> articlesRoutes = {
       {"Ubicazione", "Location"}},
      {QStringLiteral("Run")}},
     // the data sheet of the current article ("[DB]"), which the picker offers to a company that
-    // keeps its articles' sheets (variant mode 1); the Part gives its tools' captions in English
+    // keeps its articles' sheets (variant mode 1); the window's design gives its tools' captions in English
     {"frmPrdDB",
      [](WindowRouteTest &t) {
          const short variantMode = GOptions().VarSet;
@@ -165,7 +165,7 @@ const std::vector<WindowRoute> articlesRoutes = {
      {{"Allega Immagine", "Attach Picture"}, {"Conferma (F2)", "Confirm (F2)"}, {"Ricerca per ...", "Search by ..."}},
      {QStringLiteral("Delete"), QStringLiteral("Print"), QStringLiteral("Exit")}},
     // the variants of an article kept in variants ("Variants", once a quantity is asked); the
-    // Part gives its exit's caption in English
+    // window's design gives its exit's caption in English
     {"frmSeekCV",
      [](WindowRouteTest &t) {
          QStringList texts;
@@ -186,8 +186,8 @@ const std::vector<WindowRoute> articlesRoutes = {
      {{"Uscita (Esc)", "Exit (Esc)"}, {"Ricerca per ...", "Search by ..."}},
      {QStringLiteral("Exit")}},
     // the supplier price list of a job line's article (the line's detail › "Fornitori
-    // dell'articolo"): its Part does not translate it, so it keeps the Italian texts its Part
-    // gives in both languages (and the English captions of its tools), its caption aside
+    // dell'articolo"): the window is not translated, so it keeps its Italian design texts
+    // in both languages (and the English captions of its tools), its caption aside
     {"frmSeekAF",
      [](WindowRouteTest &t) {
          QStringList texts;
@@ -216,7 +216,7 @@ const std::vector<WindowRoute> articlesRoutes = {
       QStringLiteral("Condizioni Consegna (Delivery Condition)")}},
     // the settings of the row import, which the picker's "Import" asks; the picker offers it to
     // the family's transport documents and invoices, none of this program's windows: the
-    // settings as the import asks them; the Part gives its tools' captions in English
+    // settings as the import asks them; the window's design gives its tools' captions in English
     {"frmIArt",
      [](WindowRouteTest &) {
          QStringList texts;
@@ -244,7 +244,7 @@ const std::vector<WindowRoute> articlesRoutes = {
      },
      {{"Desc. Gruppo", "Group Descr."}, {"C/Vendite", "Sales Acc."}, {"Duplica", "Duplicate"}}},
     // the family's price lists by goods group of every customer, which no window of this program
-    // opens; the Part names two of its tools in English
+    // opens; the window's design names two of its tools in English
     {"frmListGrp",
      [](WindowRouteTest &) {
          QStringList texts;
