@@ -71,13 +71,13 @@ frmIArt::frmIArt(QWidget *parent) : QDialog(parent)
     const struct {
         const char *name, *tip, *caption;
     } tools[] = {
-        {"Cancella File", "Dopo importaz. dati cancella il file", "Delete file"},
-        {"Anche Prezzi", "Importa Articoli con prezzi listino + sconti (presenti a magazzino)", "+++ Prices"},
-        {"Crea Articoli", "Crea Articoli se non presenti, durante importaz.", "Create articles"},
+        {"Cancella File", "Dopo importaz. dati cancella il file", "Cancella file"},
+        {"Anche Prezzi", "Importa Articoli con prezzi listino + sconti (presenti a magazzino)", "+++ Prezzi"},
+        {"Crea Articoli", "Crea Articoli se non presenti, durante importaz.", "Crea articoli"},
         {nullptr, nullptr, nullptr},
         {"Selezione File", "Selezione del file", "File"},
         {"Conferma", "Conferma (F2)", "Ok"},
-        {"Uscita", "Uscita (Esc)", "Exit"},
+        {"Uscita", "Uscita (Esc)", "Uscita"},
     };
     for (const auto &t : tools) {
         if (!t.name) {

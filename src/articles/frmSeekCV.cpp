@@ -77,15 +77,15 @@ struct SeekCVTool {
     bool twoState;
 };
 const SeekCVTool seekCVTools[] = {
-    {"Clienti", "Clienti", "Customers", false},
-    {"Elimina Codice", "Elimina codice", "Delete Code", false},
+    {"Clienti", "Clienti", "Clienti", false},
+    {"Elimina Codice", "Elimina codice", "Elimina Cod.", false},
     {"Tipo Variante", "Variante 1 o 2", "[ 1 ]", true},
     {"Varianti", "Varianti", "Varianti", false},
-    {"Elimina Variante", "Elimina variante", "Delete", false},
+    {"Elimina Variante", "Elimina variante", "Elimina", false},
     {"Tutte le Varianti", "Inserisce TUTTE le Varianti", "A l l", false},
-    {"Varianti Anagrafica", "Varianti dell'anagrafica base (non dell'articolo)", "Base Var.", true},
+    {"Varianti Anagrafica", "Varianti dell'anagrafica base (non dell'articolo)", "Var. Base", true},
     {"Varianti Anagr.+", "Movimenta ... 10 Varianti (max.) dei documenti ...", "10", true},
-    {"Uscita", "Uscita (Esc)", "Exit", false},
+    {"Uscita", "Uscita (Esc)", "Uscita", false},
 };
 
 } // namespace

@@ -131,10 +131,10 @@ frmSeekImg::frmSeekImg(QWidget *parent) : QDialog(parent)
     const struct {
         const char *name, *caption, *tip;
     } tools[] = {{"Apre File", "File", "Apre File (F4)"},
-                 {"Salva", "Save", "Salva File (F3)"},
-                 {"Cancella", "Delete", "Cancella File (F5)"},
-                 {"Stampa", "Print", "Stampa (F8)"},
-                 {"Uscita", "Exit", "Uscita (Esc)"}};
+                 {"Salva", "Salva", "Salva File (F3)"},
+                 {"Cancella", "Cancella", "Cancella File (F5)"},
+                 {"Stampa", "Stampa", "Stampa (F8)"},
+                 {"Uscita", "Uscita", "Uscita (Esc)"}};
     for (const auto &t : tools)
         band.addTool(QString::fromUtf8(t.name), ui::ButtonTool, QString::fromUtf8(t.caption))
             .setToolTipText(QString::fromUtf8(t.tip));

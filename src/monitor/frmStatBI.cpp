@@ -72,7 +72,7 @@ frmStatBI::frmStatBI(QWidget *parent)
         sw.CBAddItem(QString::fromLatin1(program));
     band.addTool(QStringLiteral("Stampa"));
     band.addTool(QStringLiteral("Config."));
-    band.addTool(QStringLiteral("Uscita"), ui::ButtonTool, QStringLiteral("Exit"));
+    band.addTool(QStringLiteral("Uscita"));
     const QList<QPair<const char *, const char *>> tips{{"Run", "Estrae dati su file Microsoft Excel"},
                                                         {"Simulazione", "Esclude istanza Excel® ..."},
                                                         {"SQL", "Anche query ... (su Monitor)"},

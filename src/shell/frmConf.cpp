@@ -104,11 +104,11 @@ frmConf::frmConf(QWidget *parent) : WorkWindow(QStringLiteral("frmConf"), QStrin
                               {QStringLiteral("Other"), QStringLiteral("ToDoList"), QStringLiteral("Stampa"),
                                QStringLiteral("Info Tecniche"), QStringLiteral("Uscita")});
     ui::Band &band = ActiveBarPrc->Bands(QStringLiteral("Principale"));
-    band.Tools(QStringLiteral("Other")).setCaption(QStringLiteral("Other"));
+    band.Tools(QStringLiteral("Other")).setCaption(QStringLiteral("Altro"));
     band.Tools(QStringLiteral("ToDoList")).setCaption(QStringLiteral("To Do List ...  "));
-    band.Tools(QStringLiteral("Stampa")).setCaption(QStringLiteral("Print  "));
+    band.Tools(QStringLiteral("Stampa")).setCaption(QStringLiteral("Stampa  "));
     band.Tools(QStringLiteral("Info Tecniche")).setCaption(QStringLiteral("Info"));
-    band.Tools(QStringLiteral("Uscita")).setCaption(QStringLiteral("Exit"));
+    band.Tools(QStringLiteral("Uscita")).setCaption(QStringLiteral("Uscita"));
 
     auto *body = addControl<QWidget>(QStringLiteral("frmConfForm"));
     setupUi(body);

@@ -432,7 +432,7 @@ TEST_F(ConfigurationTest, TheSettingsDialogsEditTheWindowsOwnRow)
     w->ActiveBarPrc->click(QStringLiteral("Principale"), QStringLiteral("ToDoList"));
     w->ActiveBarPrc->click(QStringLiteral("Principale"), QStringLiteral("Other"));
     SettingsDialog::setShowHook(previous);
-    EXPECT_EQ(opened, (QStringList{QStringLiteral("frmConfTDL/To Do List"), QStringLiteral("frmCtConfA/Other")}));
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("frmConfTDL/To Do List"), QStringLiteral("frmCtConfA/Altro")}));
     EXPECT_EQ(w->DatConf->Recordset()->value(QStringLiteral("PERIODO")).toInt(), 3);
     close(w);
     EXPECT_EQ(storedValue(contab(), QStringLiteral("SELECT PERIODO FROM tbTConf")).toInt(), 3);

@@ -5,6 +5,7 @@
 #include "WindowWordsFixture.h"
 
 #include "core/windows/WorkWindow.h"
+#include "jobs/frmComm.h"
 #include "platform/ui/TestPrompt.h"
 #include "platform/widgets/CommandBar.h"
 #include "shell/PrincTesor.h"
@@ -39,6 +40,18 @@ void WindowRouteTest::SetUp()
     ASSERT_NE(main_, nullptr);
 }
 
+frmComm *WindowRouteTest::jobCard(bool editable)
+{
+    auto *jobs = open<frmComm>(QStringLiteral("zToolbarC"), QStringLiteral("Commesse"));
+    if (!jobs)
+        return nullptr;
+    jobs->SSTab1->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    if (editable)
+        jobs->AbilitaModifica();
+    return jobs;
+}
+
 namespace
 {
 
@@ -62,12 +75,9 @@ const QMap<QString, QStringList> mainWindowsAsGiven = {
       QStringLiteral("Back-Order")}},
     // the layout designer's tip of its "Settaggi" tool, which names the preview window
     {QStringLiteral("frmSModuli"), {QStringLiteral("In Stampa Modulo compare la finestra Preview ...")}},
-    // the tools of the configuration, the maintenance and the business intelligence, the
-    // programs of the family and the database console's commands
-    {QStringLiteral("frmConf"), {QStringLiteral("Exit"), QStringLiteral("Print")}},
-    {QStringLiteral("frmCtConfA"), {QStringLiteral("Exit"), QStringLiteral("Print")}},
-    {QStringLiteral("frmStatBI"),
-     {QStringLiteral("Exit"), QStringLiteral("Print"), QStringLiteral("@/Zavro Job Order")}},
+    // the tools of the maintenance and the business intelligence, the programs of the family and
+    // the database console's commands
+    {QStringLiteral("frmStatBI"), {QStringLiteral("Print"), QStringLiteral("@/Zavro Job Order")}},
     {QStringLiteral("frmSistmz"), {QStringLiteral("Exit"), QStringLiteral("2 Delete"), QStringLiteral("7 DB User")}}};
 
 // The texts given as they stand on `window`.

@@ -13,6 +13,7 @@
 
 #include "core/windows/WorkWindow.h"
 #include "shell/PrincTesor.h"
+#include "support/ModalRunner.h"
 #include "support/WindowWords.h"
 
 #include <QCoreApplication>
@@ -27,6 +28,7 @@
 #include <utility>
 
 class WindowRouteTest;
+class frmComm;
 
 // One window and how a clerk reaches it.
 struct WindowRoute {
@@ -55,6 +57,22 @@ public:
     template <typename W> W *openShown(const QString &band, const QString &tool)
     {
         return clickShown<W>(main_, band, tool);
+    }
+    // The jobs window ("Commesse") turned to its card, the job held for editing when `editable`;
+    // nullptr when it did not open.
+    frmComm *jobCard(bool editable);
+    // The texts of the modal window W that `open` shows, on each of its pages, before `leave`
+    // closes it.
+    template <typename W>
+    static QStringList modalTexts(const std::function<void()> &open, const std::function<void(W &)> &leave)
+    {
+        QStringList texts;
+        ModalRunner<W> runner([&](W &w) {
+            texts = textsOfEveryPage(&w);
+            leave(w);
+        });
+        open();
+        return texts;
     }
     // The texts of `window` on each of its pages in turn (every tab of every tab widget that can
     // be turned to), back on the first page at the end.

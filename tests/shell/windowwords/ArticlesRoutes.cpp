@@ -31,18 +31,6 @@
 namespace
 {
 
-// The job card of the first job, held for editing ("Commesse" › the card › "Modifica").
-frmComm *articlesJobCard(WindowRouteTest &t)
-{
-    auto *jobs = t.open<frmComm>(QStringLiteral("zToolbarC"), QStringLiteral("Commesse"));
-    if (!jobs)
-        return nullptr;
-    jobs->SSTab1->setCurrentIndex(1);
-    QCoreApplication::processEvents();
-    jobs->AbilitaModifica();
-    return jobs;
-}
-
 // The article picker of the job card's lines (the lines' tool "Articoli"), handed to `act`.
 void articlesPicker(frmComm &jobs, const std::function<void(frmSeekA &)> &act)
 {
@@ -55,7 +43,7 @@ void articlesPicker(frmComm &jobs, const std::function<void(frmSeekA &)> &act)
 
 void articlesPicker(WindowRouteTest &t, const std::function<void(frmSeekA &)> &act)
 {
-    if (frmComm *jobs = articlesJobCard(t))
+    if (frmComm *jobs = t.jobCard(true))
         articlesPicker(*jobs, act);
 }
 
@@ -100,7 +88,7 @@ const std::vector<WindowRoute> articlesRoutes = {
     {"frmPrdUV",
      [](WindowRouteTest &t) {
          QStringList texts;
-         frmComm *jobs = articlesJobCard(t);
+         frmComm *jobs = t.jobCard(true);
          if (!jobs)
              return texts;
          {
@@ -121,12 +109,10 @@ const std::vector<WindowRoute> articlesRoutes = {
      },
      {{"Ricerca per ... (da data)", "Search by ... (from date)"}, {"3°Sc.%", "3rd Disc.%"}, {"Listino", "List Price"}},
      {QStringLiteral("Exit")}},
-    // the picture of the current article ("Immagine"); the window's design gives its tools' captions in
-    // English
+    // the picture of the current article ("Immagine")
     {"frmSeekImg",
      [](WindowRouteTest &t) { return articlesPickerTool<frmSeekImg>(t, "Immagine"); },
-     {{"Salva File (F3)", "Save File (F3)"}, {"Cancella File (F5)", "Delete File (F5)"}},
-     {QStringLiteral("Save"), QStringLiteral("Delete"), QStringLiteral("Print"), QStringLiteral("Exit")}},
+     {{"Salva File (F3)", "Save File (F3)"}, {"Cancella File (F5)", "Delete File (F5)"}, {"Salva", "Save"}}},
     // the search conditions of the article list (the right button over it)
     {"frmSqlA",
      [](WindowRouteTest &t) {
@@ -164,8 +150,7 @@ const std::vector<WindowRoute> articlesRoutes = {
      },
      {{"Allega Immagine", "Attach Picture"}, {"Conferma (F2)", "Confirm (F2)"}, {"Ricerca per ...", "Search by ..."}},
      {QStringLiteral("Delete"), QStringLiteral("Print"), QStringLiteral("Exit")}},
-    // the variants of an article kept in variants ("Variants", once a quantity is asked); the
-    // window's design gives its exit's caption in English
+    // the variants of an article kept in variants ("Variants", once a quantity is asked)
     {"frmSeekCV",
      [](WindowRouteTest &t) {
          QStringList texts;
@@ -183,15 +168,14 @@ const std::vector<WindowRoute> articlesRoutes = {
          });
          return texts;
      },
-     {{"Uscita (Esc)", "Exit (Esc)"}, {"Ricerca per ...", "Search by ..."}},
-     {QStringLiteral("Exit")}},
+     {{"Uscita (Esc)", "Exit (Esc)"}, {"Ricerca per ...", "Search by ..."}, {"Uscita", "Exit"}}},
     // the supplier price list of a job line's article (the line's detail › "Fornitori
     // dell'articolo"): the window is not translated, so it keeps its Italian design texts
     // in both languages (and the English captions of its tools), its caption aside
     {"frmSeekAF",
      [](WindowRouteTest &t) {
          QStringList texts;
-         frmComm *jobs = articlesJobCard(t);
+         frmComm *jobs = t.jobCard(true);
          if (!jobs)
              return texts;
          ModalRunner<frmDetRig> detail([&](frmDetRig &d) {
@@ -216,7 +200,7 @@ const std::vector<WindowRoute> articlesRoutes = {
       QStringLiteral("Condizioni Consegna (Delivery Condition)")}},
     // the settings of the row import, which the picker's "Import" asks; the picker offers it to
     // the family's transport documents and invoices, none of this program's windows: the
-    // settings as the import asks them; the window's design gives its tools' captions in English
+    // settings as the import asks them
     {"frmIArt",
      [](WindowRouteTest &) {
          QStringList texts;
@@ -228,8 +212,7 @@ const std::vector<WindowRoute> articlesRoutes = {
          askImportSettings(settings);
          return texts;
      },
-     {{"Percorso del file", "File path"}, {"Numero colonna", "Column number"}, {" Parametri ", " Parameters "}},
-     {QStringLiteral("Delete file"), QStringLiteral("Exit")}},
+     {{"Percorso del file", "File path"}, {"Numero colonna", "Column number"}, {"Cancella file", "Delete file"}}},
     // the family's article master, set up for a sibling program (kind "KQ"), which no window of
     // this program opens
     {"frmArticoli",

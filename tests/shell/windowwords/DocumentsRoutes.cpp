@@ -40,19 +40,6 @@ namespace
 
 const QString documentsBand = QStringLiteral("Principale");
 
-// The jobs window on the card of the first job, its header held for editing; null when it did
-// not open.
-frmComm *documentsJobCard(WindowRouteTest &t)
-{
-    auto *jobs = t.open<frmComm>(QStringLiteral("zToolbarC"), QStringLiteral("Commesse"));
-    if (!jobs)
-        return nullptr;
-    jobs->SSTab1->setCurrentIndex(1);
-    QCoreApplication::processEvents();
-    jobs->AbilitaModifica();
-    return jobs;
-}
-
 // The card's lines on the first line that `processing` says is (or is not) a processing line: a
 // line of type "L" or tied to a work centre.
 bool documentsOnLine(frmComm &jobs, bool processing)
@@ -88,7 +75,7 @@ const std::vector<WindowRoute> documentsRoutes = {
     // the line detail with its accounting half shown ("Accounting")
     {"frmDetRig",
      [](WindowRouteTest &t) {
-         frmComm *jobs = documentsJobCard(t);
+         frmComm *jobs = t.jobCard(true);
          if (!jobs || !documentsOnLine(*jobs, false))
              return QStringList();
          return documentsShownBy<frmDetRig>([jobs] { emit jobs->GridMovv->DblClick(); },
@@ -102,7 +89,7 @@ const std::vector<WindowRoute> documentsRoutes = {
     // quantity side on the first article
     {"frmSeekX1",
      [](WindowRouteTest &t) {
-         frmComm *jobs = documentsJobCard(t);
+         frmComm *jobs = t.jobCard(true);
          if (!jobs)
              return QStringList();
          QStringList texts;
@@ -120,7 +107,7 @@ const std::vector<WindowRoute> documentsRoutes = {
     // the processing line's detail (a double-click on a processing line)
     {"frmDetRigLv",
      [](WindowRouteTest &t) {
-         frmComm *jobs = documentsJobCard(t);
+         frmComm *jobs = t.jobCard(true);
          if (!jobs || !documentsOnLine(*jobs, true))
              return QStringList();
          return documentsShownBy<frmDetRigLv>([jobs] { emit jobs->GridMovv->DblClick(); });
@@ -130,7 +117,7 @@ const std::vector<WindowRoute> documentsRoutes = {
     // the back-order of the line ("Back-Order")
     {"frmDetRigBO",
      [](WindowRouteTest &t) {
-         frmComm *jobs = documentsJobCard(t);
+         frmComm *jobs = t.jobCard(true);
          if (!jobs || !documentsOnLine(*jobs, false))
              return QStringList();
          return documentsShownBy<frmDetRigBO>(
@@ -141,7 +128,7 @@ const std::vector<WindowRoute> documentsRoutes = {
     // the variants of the lines (F9 on the card): the row code and the article's variants
     {"frmDetRigVxx",
      [](WindowRouteTest &t) {
-         frmComm *jobs = documentsJobCard(t);
+         frmComm *jobs = t.jobCard(true);
          if (!jobs || !documentsOnLine(*jobs, false))
              return QStringList();
          return documentsShownBy<frmDetRigVxx>([jobs] {
@@ -181,7 +168,7 @@ const std::vector<WindowRoute> documentsRoutes = {
     // the transport data ("Dati Trasp.")
     {"frmPrdPODT",
      [](WindowRouteTest &t) {
-         frmComm *jobs = documentsJobCard(t);
+         frmComm *jobs = t.jobCard(true);
          if (!jobs)
              return QStringList();
          return documentsShownBy<frmPrdPODT>(
@@ -191,7 +178,7 @@ const std::vector<WindowRoute> documentsRoutes = {
     // the accounting data ("Dati Cont.")
     {"frmPrdPODC",
      [](WindowRouteTest &t) {
-         frmComm *jobs = documentsJobCard(t);
+         frmComm *jobs = t.jobCard(true);
          if (!jobs)
              return QStringList();
          return documentsShownBy<frmPrdPODC>(
@@ -201,7 +188,7 @@ const std::vector<WindowRoute> documentsRoutes = {
     // the bank data, by the accounting data's "Banca"
     {"frmPrdPOBK",
      [](WindowRouteTest &t) {
-         frmComm *jobs = documentsJobCard(t);
+         frmComm *jobs = t.jobCard(true);
          if (!jobs)
              return QStringList();
          QStringList texts;
@@ -218,7 +205,7 @@ const std::vector<WindowRoute> documentsRoutes = {
     // the attached documents of the job ("Allegati")
     {"frmGestDocc",
      [](WindowRouteTest &t) {
-         frmComm *jobs = documentsJobCard(t);
+         frmComm *jobs = t.jobCard(true);
          if (!jobs)
              return QStringList();
          return documentsShownBy<frmGestDocc>(
@@ -231,7 +218,7 @@ const std::vector<WindowRoute> documentsRoutes = {
     // calls it, and the traceability lines of an order row, as such a window creates it.
     {"frmDetRigSL",
      [](WindowRouteTest &t) {
-         frmComm *jobs = documentsJobCard(t);
+         frmComm *jobs = t.jobCard(true);
          const auto open =
              windowRequest<void(QWidget *, const QString &, ui::DataControl *, bool)>(QStringLiteral("SettaStatoLav"));
          if (!jobs || !open || !documentsOnLine(*jobs, false))

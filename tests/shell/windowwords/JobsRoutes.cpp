@@ -45,36 +45,11 @@ frmComm *jobsWindow(WindowRouteTest &t)
     return t.open<frmComm>(QStringLiteral("zToolbarC"), QStringLiteral("Commesse"));
 }
 
-// The jobs window on the card of its current job, as the card tab shows it.
-frmComm *jobsCard(WindowRouteTest &t)
-{
-    frmComm *jobs = jobsWindow(t);
-    if (!jobs)
-        return nullptr;
-    jobs->SSTab1->setCurrentIndex(1);
-    QCoreApplication::processEvents();
-    return jobs;
-}
-
-// The texts of the modal window of class D that `click` shows, on each of its pages; the
-// window is then left by `leave`.
-template <typename D>
-QStringList jobsDialogTexts(const std::function<void()> &click, const std::function<void(D &)> &leave)
-{
-    QStringList texts;
-    ModalRunner<D> runner([&](D &d) {
-        texts = WindowRouteTest::textsOfEveryPage(&d);
-        leave(d);
-    });
-    click();
-    return texts;
-}
-
 const std::vector<WindowRoute> jobsRoutes = {
     // the list and the card, with its pages "Generale" and "Rif. Cliente"
     {"frmComm",
      [](WindowRouteTest &t) {
-         frmComm *jobs = jobsCard(t);
+         frmComm *jobs = t.jobCard(false);
          return jobs ? WindowRouteTest::textsOfEveryPage(jobs) : QStringList();
      },
      {{"Scheda (doppio-click)", "Card (double-click)"},
@@ -88,11 +63,11 @@ const std::vector<WindowRoute> jobsRoutes = {
     // the totals of the card ("Totali")
     {"frmComm0",
      [](WindowRouteTest &t) {
-         frmComm *jobs = jobsCard(t);
+         frmComm *jobs = t.jobCard(false);
          if (!jobs)
              return QStringList();
-         return jobsDialogTexts<frmComm0>([&] { jobs->ActiveBar21->click(jobsBand, QStringLiteral("Totali")); },
-                                          [](frmComm0 &d) { d.hide(); });
+         return WindowRouteTest::modalTexts<frmComm0>(
+             [&] { jobs->ActiveBar21->click(jobsBand, QStringLiteral("Totali")); }, [](frmComm0 &d) { d.hide(); });
      },
      {{"Calcolo Offerta Finale", "Final offer calculation"},
       {"Preventivo calcolato ...", "Computed offer ..."},
@@ -100,20 +75,21 @@ const std::vector<WindowRoute> jobsRoutes = {
     // the job's payment schedule ("Scadenzario")
     {"frmCommSCD",
      [](WindowRouteTest &t) {
-         frmComm *jobs = jobsCard(t);
+         frmComm *jobs = t.jobCard(false);
          if (!jobs)
              return QStringList();
-         return jobsDialogTexts<frmCommSCD>([&] { jobs->ActiveBar21->click(jobsBand, QStringLiteral("Scadenzario")); },
-                                            [](frmCommSCD &d) { d.hide(); });
+         return WindowRouteTest::modalTexts<frmCommSCD>(
+             [&] { jobs->ActiveBar21->click(jobsBand, QStringLiteral("Scadenzario")); },
+             [](frmCommSCD &d) { d.hide(); });
      },
      {{"Tipo Pagamento", "Payment Type"}, {"Acconto", "Down Payment"}, {"Saldo (Valuta)", "Balance (Currency)"}}},
     // the product sheet ("Scheda Prodotto")
     {"frmCommSP",
      [](WindowRouteTest &t) {
-         frmComm *jobs = jobsCard(t);
+         frmComm *jobs = t.jobCard(false);
          if (!jobs)
              return QStringList();
-         return jobsDialogTexts<frmCommSP>(
+         return WindowRouteTest::modalTexts<frmCommSP>(
              [&] { jobs->ActiveBar23->click(jobsBand, QStringLiteral("Scheda Prodotto")); },
              [](frmCommSP &d) { d.hide(); });
      },
@@ -123,14 +99,14 @@ const std::vector<WindowRoute> jobsRoutes = {
     // the product sheet's miscellaneous costs, on an editable card
     {"frmVarieCosti",
      [](WindowRouteTest &t) {
-         frmComm *jobs = jobsCard(t);
+         frmComm *jobs = t.jobCard(false);
          if (!jobs)
              return QStringList();
          jobs->AbilitaModifica();
          QStringList texts;
          ModalRunner<frmCommSP> sheet([&](frmCommSP &d) {
-             texts = jobsDialogTexts<ListDetailDialog>([&] { d.Command10->click(); },
-                                                       [](ListDetailDialog &costs) { costs.hide(); });
+             texts = WindowRouteTest::modalTexts<ListDetailDialog>([&] { d.Command10->click(); },
+                                                                   [](ListDetailDialog &costs) { costs.hide(); });
              d.hide();
          });
          jobs->ActiveBar23->click(jobsBand, QStringLiteral("Scheda Prodotto"));
@@ -140,23 +116,24 @@ const std::vector<WindowRoute> jobsRoutes = {
     // the job's miscellaneous data ("Varie")
     {"frmCommVR",
      [](WindowRouteTest &t) {
-         frmComm *jobs = jobsCard(t);
+         frmComm *jobs = t.jobCard(false);
          if (!jobs)
              return QStringList();
-         return jobsDialogTexts<frmCommVR>([&] { jobs->ActiveBar23->click(jobsBand, QStringLiteral("Varie")); },
-                                           [](frmCommVR &d) { d.hide(); });
+         return WindowRouteTest::modalTexts<frmCommVR>(
+             [&] { jobs->ActiveBar23->click(jobsBand, QStringLiteral("Varie")); }, [](frmCommVR &d) { d.hide(); });
      },
      {{"Tipo Chiamata", "Call Type"}, {"Resp. Commerciale", "Sales Manager"}, {"Inizio Lavori", "Work Start"}}},
     // the serial numbers of the miscellaneous data ("..."), on an editable card
     {"frmVarie_Matricole",
      [](WindowRouteTest &t) {
-         frmComm *jobs = jobsCard(t);
+         frmComm *jobs = t.jobCard(false);
          if (!jobs)
              return QStringList();
          jobs->AbilitaModifica();
          QStringList texts;
          ModalRunner<frmCommVR> data([&](frmCommVR &d) {
-             texts = jobsDialogTexts<frmVarie>([&] { d.Command8->click(); }, [](frmVarie &serials) { serials.hide(); });
+             texts = WindowRouteTest::modalTexts<frmVarie>([&] { d.Command8->click(); },
+                                                           [](frmVarie &serials) { serials.hide(); });
              d.hide();
          });
          jobs->ActiveBar23->click(jobsBand, QStringLiteral("Varie"));
@@ -170,11 +147,11 @@ const std::vector<WindowRoute> jobsRoutes = {
     // the list codes of the card's "..." ("Elenco ..."), on an editable card
     {"frmVarie",
      [](WindowRouteTest &t) {
-         frmComm *jobs = jobsCard(t);
+         frmComm *jobs = t.jobCard(false);
          if (!jobs)
              return QStringList();
          jobs->AbilitaModifica();
-         return jobsDialogTexts<frmVarie>([&] { jobs->Command8->click(); }, [](frmVarie &d) { d.hide(); });
+         return WindowRouteTest::modalTexts<frmVarie>([&] { jobs->Command8->click(); }, [](frmVarie &d) { d.hide(); });
      },
      {{"Ricerca per ...", "Search by ..."}, {"Crea (F4)", "New (F4)"}, {"Scheda", "Card"}},
      // the tools' stored captions
@@ -183,12 +160,13 @@ const std::vector<WindowRoute> jobsRoutes = {
     // the processing sheet of the lines' "Lavorazioni", on an editable card
     {"frmComm1",
      [](WindowRouteTest &t) {
-         frmComm *jobs = jobsCard(t);
+         frmComm *jobs = t.jobCard(false);
          if (!jobs)
              return QStringList();
          jobs->AbilitaModifica();
-         return jobsDialogTexts<frmComm1>([&] { jobs->ActiveBarPP->click(jobsBand, QStringLiteral("Lavorazioni")); },
-                                          [](frmComm1 &d) { d.Uscita(); });
+         return WindowRouteTest::modalTexts<frmComm1>(
+             [&] { jobs->ActiveBarPP->click(jobsBand, QStringLiteral("Lavorazioni")); },
+             [](frmComm1 &d) { d.Uscita(); });
      },
      {{"Importo Unitario", "Unit Amount"},
       {"Contropartita Contabile", "General ledger counter-account"},
@@ -200,8 +178,8 @@ const std::vector<WindowRoute> jobsRoutes = {
          frmComm *jobs = jobsWindow(t);
          if (!jobs)
              return QStringList();
-         return jobsDialogTexts<frmSqlComm>([&] { jobs->ActiveBar22->click(jobsBand, QStringLiteral("Ricerca")); },
-                                            [](frmSqlComm &d) { d.Unload(); });
+         return WindowRouteTest::modalTexts<frmSqlComm>(
+             [&] { jobs->ActiveBar22->click(jobsBand, QStringLiteral("Ricerca")); }, [](frmSqlComm &d) { d.Unload(); });
      },
      {{"Nazione e zona", "Country and zone"}, {"Scadenze di pagamento", "Payment due dates"}, {"Uscita", "Exit"}},
      // the tool that runs the search
@@ -209,11 +187,11 @@ const std::vector<WindowRoute> jobsRoutes = {
     // the line search of the card ("Ricerca")
     {"frmSqlABC",
      [](WindowRouteTest &t) {
-         frmComm *jobs = jobsCard(t);
+         frmComm *jobs = t.jobCard(false);
          if (!jobs)
              return QStringList();
-         return jobsDialogTexts<frmSqlABC>([&] { jobs->ActiveBar22->click(jobsBand, QStringLiteral("Ricerca")); },
-                                           [](frmSqlABC &d) { d.Unload(); });
+         return WindowRouteTest::modalTexts<frmSqlABC>(
+             [&] { jobs->ActiveBar22->click(jobsBand, QStringLiteral("Ricerca")); }, [](frmSqlABC &d) { d.Unload(); });
      },
      {{"Ricerca", "Search"},
       {"Ricerca per Codice Padre", "Search by parent code"},
@@ -221,7 +199,7 @@ const std::vector<WindowRoute> jobsRoutes = {
     // the fulfilment of the current job ("Evasione"), after its question on the missing payment
     {"frmEvas",
      [](WindowRouteTest &t) {
-         frmComm *jobs = jobsCard(t);
+         frmComm *jobs = t.jobCard(false);
          if (!jobs)
              return QStringList();
          QStringList texts;
@@ -242,7 +220,7 @@ const std::vector<WindowRoute> jobsRoutes = {
     // are opened on its card as the tool opens them
     {"frmListS",
      [](WindowRouteTest &t) {
-         frmComm *jobs = jobsCard(t);
+         frmComm *jobs = t.jobCard(false);
          if (!jobs)
              return QStringList();
          QStringList texts;

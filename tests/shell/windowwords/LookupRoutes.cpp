@@ -56,18 +56,6 @@ QStringList lookupListOf(const std::function<void()> &open)
     return texts;
 }
 
-// The job card of the first job, editable.
-frmComm *lookupJobCard(WindowRouteTest &t)
-{
-    auto *jobs = t.open<frmComm>(QStringLiteral("zToolbarC"), QStringLiteral("Commesse"));
-    if (!jobs)
-        return nullptr;
-    jobs->SSTab1->setCurrentIndex(1);
-    QCoreApplication::processEvents();
-    jobs->AbilitaModifica();
-    return jobs;
-}
-
 // A new card of the first customer, as "Nuovo" adds it on the cards of a customer.
 void lookupNewCard(frmClientiTS &cards)
 {
@@ -121,7 +109,7 @@ const std::vector<WindowRoute> lookupRoutes = {
     {"frmAltreSedi",
      [](WindowRouteTest &t) {
          QStringList texts;
-         frmComm *jobs = lookupJobCard(t);
+         frmComm *jobs = t.jobCard(true);
          if (!jobs)
              return texts;
          frmAltreSedi::setModalRunner([&](frmAltreSedi &w) {
@@ -137,7 +125,7 @@ const std::vector<WindowRoute> lookupRoutes = {
     {"frmClientiSA",
      [](WindowRouteTest &t) {
          QStringList texts;
-         frmComm *jobs = lookupJobCard(t);
+         frmComm *jobs = t.jobCard(true);
          if (!jobs)
              return texts;
          ModalRunner<frmClientiSA> runner([&](frmClientiSA &w) {
@@ -152,7 +140,7 @@ const std::vector<WindowRoute> lookupRoutes = {
     {"frmSeekXXX_Towns",
      [](WindowRouteTest &t) {
          QStringList texts;
-         frmComm *jobs = lookupJobCard(t);
+         frmComm *jobs = t.jobCard(true);
          if (!jobs)
              return texts;
          ModalRunner<frmClientiSA> runner([&](frmClientiSA &w) {
@@ -167,7 +155,7 @@ const std::vector<WindowRoute> lookupRoutes = {
     {"frmBanche",
      [](WindowRouteTest &t) {
          QStringList texts;
-         frmComm *jobs = lookupJobCard(t);
+         frmComm *jobs = t.jobCard(true);
          if (!jobs)
              return texts;
          ModalRunner<ListDetailDialog> branches([&](ListDetailDialog &w) {
@@ -202,7 +190,7 @@ const std::vector<WindowRoute> lookupRoutes = {
     {"frmSeekXXX_Categories",
      [](WindowRouteTest &t) {
          QStringList texts;
-         frmComm *jobs = lookupJobCard(t);
+         frmComm *jobs = t.jobCard(true);
          if (!jobs)
              return texts;
          ModalRunner<frmDetRig> detail([&](frmDetRig &d) {

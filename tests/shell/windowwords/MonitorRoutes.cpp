@@ -21,7 +21,7 @@ namespace
 // Texts that the business intelligence's design gives as they stand in both languages: its
 // tools' tips and captions and the programs of the family.
 const QStringList monitorBiAsGiven = {QStringLiteral("Run"), QStringLiteral("Preview"), QStringLiteral("Print"),
-                                      QStringLiteral("Exit"), QStringLiteral("@/Zavro Job Order")};
+                                      QStringLiteral("@/Zavro Job Order")};
 
 const std::vector<WindowRoute> monitorRoutes = {
     {"frmStatBI",
@@ -33,7 +33,7 @@ const std::vector<WindowRoute> monitorRoutes = {
          }
          return texts;
      },
-     {{"Filtri Dati", "Data Filters"}, {"Fatture Vendita", "Sales Invoices"}, {"Uscita (Esc)", "Exit (Esc)"}},
+     {{"Filtri Dati", "Data Filters"}, {"Fatture Vendita", "Sales Invoices"}, {"Uscita", "Exit"}},
      monitorBiAsGiven},
     // the dashboard, which shows beside the main window
     {"frmDashboard",

@@ -68,9 +68,10 @@ const std::vector<WindowRoute> shellRoutes = {
          }
          return texts;
      },
-     {{"Configurazione", "Configuration"}, {"Generale", "General"}, {"Num. Decimali Q.tà", "No. of Qty Decimals"}},
-     // the tools' captions of the window's design
-     {QStringLiteral("Exit"), QStringLiteral("Print")}},
+     {{"Configurazione", "Configuration"},
+      {"Generale", "General"},
+      {"Num. Decimali Q.tà", "No. of Qty Decimals"},
+      {"Altro", "Other"}}},
     // the configuration's "Other" and "To Do List"
     {"frmCtConfA",
      [](WindowRouteTest &t) { return shellSettingsDialog(t, QStringLiteral("Other")); },
