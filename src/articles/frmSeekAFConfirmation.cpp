@@ -46,11 +46,6 @@ QString callerKey(const QString &code)
     return pickerCallerKey(code);
 }
 
-void setListLabel(frmSeekA &picker, int level)
-{
-    picker.Label2->setText(priceListLabel(level, DizionMsg(1114)));
-}
-
 // The picker's row: the break's price and discounts, the supplier, its code and notes.
 void intoPicker(frmSeekAF &window, frmSeekA &picker, db::Recordset &record, int level, double total)
 {
@@ -60,13 +55,13 @@ void intoPicker(frmSeekAF &window, frmSeekA &picker, db::Recordset &record, int 
         picker.MaskEdBox3->setText(pickerNumberText(boxes.discount1.toDouble()));
         picker.MaskEdBox9->setText(pickerNumberText(boxes.discount2.toDouble()));
         picker.MaskEdBox12->setText(pickerNumberText(boxes.discount3.toDouble()));
-        setListLabel(picker, level);
+        picker.Label2->setText(purchaseListLabel(level));
     } else {
         // the computed total: a price without discounts
         picker.MaskEdBox2->setText(pickerNumberText(total));
         for (ui::MaskEdBox *box : {picker.MaskEdBox3, picker.MaskEdBox9, picker.MaskEdBox12})
             box->setText(QStringLiteral("0"));
-        setListLabel(picker, 1);
+        picker.Label2->setText(purchaseListLabel(1));
     }
     picker.vrf1->setText(record.value(QStringLiteral("CODICE_CF")).toString().trimmed());
     picker.vrf3->setText(record.value(QStringLiteral("CODICE1")).toString().trimmed());

@@ -43,11 +43,6 @@ void applyBreak(frmSeekA &picker, db::Recordset &prices, int level)
     picker.MaskEdBox12->setText(pickerNumberText(boxes.discount3.toDouble()));
 }
 
-void setListLabel(frmSeekA &picker, int level)
-{
-    picker.Label2->setText(priceListLabel(level, DizionMsg(1114)));
-}
-
 // "Elenco Fornitori" on the suppliers found, read-only, for the user's choice.
 void chooseSupplier(frmSeekA &picker, const QVariant &article, const QVariantList &keys, const QString &causal,
                     const QString &partyKind)
@@ -124,7 +119,7 @@ void PrezCar(frmSeekA &picker, const db::RecordsetPtr &header, const db::Records
                 return;
             if (causal == QLatin1String("C") && partyKind.isEmpty()) {
                 applyBreak(picker, *article, 0);
-                setListLabel(picker, 1);
+                picker.Label2->setText(purchaseListLabel(1));
                 picker.vrf1->setText(currentOptionalField(article, QStringLiteral("CODICE_CF")).toString().trimmed());
                 return;
             }
@@ -149,7 +144,7 @@ void PrezCar(frmSeekA &picker, const db::RecordsetPtr &header, const db::Records
             const double rowQuantity = pickerBoxNumber(picker.MaskEdBox1->Text());
             picker.vrf3->clear();
             if (!production) {
-                setListLabel(picker, 1);
+                picker.Label2->setText(purchaseListLabel(1));
                 // the breaks of the supplier row, the prices of the article's own when the
                 // supplier row has no list price
                 db::Recordset &thresholds = hasSupplier ? supplier : *article;
@@ -160,7 +155,7 @@ void PrezCar(frmSeekA &picker, const db::RecordsetPtr &header, const db::Records
                 const bool fromArticle = !hasSupplier || supplier.value(QStringLiteral("PREZZ_LIST")).toDouble() == 0;
                 applyBreak(picker, fromArticle ? *article : supplier, level);
                 if (level > 1)
-                    setListLabel(picker, level);
+                    picker.Label2->setText(purchaseListLabel(level));
             }
             if (hasSupplier) {
                 picker.vrf1->setText(supplier.value(QStringLiteral("CODICE_CF")).toString().trimmed());

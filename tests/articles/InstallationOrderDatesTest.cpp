@@ -65,6 +65,7 @@ public:
     void specialPrice();
     void supplierPricesOnTheDocumentsDate();
     void lotOfAnotherSupplier();
+    void chosenSupplierOnTheDocumentsDate();
     void supplierPriceDates();
     void lastSaleOfAFulfilment();
     void lotOfADeletedRow();
@@ -104,6 +105,13 @@ protected:
         return us() ? text : text.replace(u'.', u',');
     }
     void setWorkingDate(const QDate &date) { GSession().DataLavoro = stored(date); }
+    // The picker's label of the purchase list's break `level`, as the user's language writes it.
+    QString shownListLabel(int level) const
+    {
+        return (us() ? QStringList{QString(), QStringLiteral("(1st) "), QStringLiteral("(2nd) ")}.value(level)
+                     : QStringLiteral("(%1").arg(level) + QString::fromUtf8("°) ")) +
+               DizionMsg(1114);
+    }
 
     QString commesse() const { return companyCatalogue(QStringLiteral("COMMESSE")); }
     void setJobField(const QString &field, const QVariant &value)
@@ -241,6 +249,8 @@ void ArticleDatesTest::supplierPricesOnTheDocumentsDate()
             EXPECT_EQ(offered, 0);
             EXPECT_EQ(w.MaskEdBox2->text(), amount("2.50"));
             EXPECT_EQ(w.vrf1->text(), QString::number(supplier));
+            // the purchase list's first break, as frmSeekAPurchasePricing labels it
+            EXPECT_EQ(w.Label2->text(), shownListLabel(1));
         });
         GWindows().Finestre.remove(QStringLiteral("Tremila"));
     }
@@ -291,6 +301,56 @@ void ArticleDatesTest::lotOfAnotherSupplier()
         EXPECT_EQ(lot.cells[0].toDateTime().date(), working);
     }
     EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
+}
+
+// A load of the elbow fitting whose supplier is not named yet offers "Elenco Fornitori" with the
+// supplier prices valid on the document's date: a third price that ended on 03-11 is listed on a
+// document of 03-10 and left out on one of 03-15. "Conferma" of the second demo supplier's second
+// break (frmSeekAFConfirmation) gives the picker's row its price, its supplier and the break's
+// label in the user's language.
+void ArticleDatesTest::chosenSupplierOnTheDocumentsDate()
+{
+    ui::TestPrompt prompt;
+    setJobField(QStringLiteral("DEPOSITO"), 0);
+    setJobField(QStringLiteral("TIPO_CAUS"), QStringLiteral("C"));
+    setJobField(QStringLiteral("CLFR_CAUS"), QStringLiteral("F"));
+    setJobField(QStringLiteral("CODICE_CF"), 0);
+    const qlonglong elbow = articleNumber("RAC-GOM34");
+    const qlonglong first = supplierCode("ACCIAIERIE VALBRENTA S.P.A.");
+    const qlonglong second = supplierCode("ELETTROFORNITURE ADRIATICHE S.R.L.");
+    run(articoli(),
+        QStringLiteral("INSERT INTO tbArtForn (NUMERO, CODICE_CF, NOMINATIVO, CODICE_CFC, CNT, PREZZ_LIST, SCONTO, "
+                       "PREZZ_ACQU, QUANT_RIOR, DATAF) VALUES (?, ?, 'ACCIAIERIE VALBRENTA S.P.A.', 0, ' ', 0.9, 0, "
+                       "0.9, 1, ?)"),
+        {elbow, first, QDateTime(QDate(2026, 3, 11), QTime(0, 0))});
+    for (const auto &[document, offered] : {std::pair{QDate(2026, 3, 15), 2}, std::pair{QDate(2026, 3, 10), 3}}) {
+        SCOPED_TRACE(("document " + stored(document)).toStdString());
+        setJobField(QStringLiteral("DATA"), stored(document));
+        int listed = -1;
+        ListDetailDialog::setModalRunner([&](ListDetailDialog &d) {
+            auto *window = qobject_cast<frmSeekAF *>(&d);
+            ASSERT_NE(window, nullptr);
+            listed = window->DatSeekAF->Recordset()->RecordCount();
+            moveTo(window->DatSeekAF, QStringLiteral("CODICE_CF"), second);
+            window->tool(QStringLiteral("Listino Acquisto")).setCBListIndex(1);
+            window->tool(QStringLiteral("Conferma Listino")).Click();
+        });
+        PickerCaller caller;
+        bindJob(caller, QStringLiteral("Tremila"));
+        withPicker(QStringLiteral("3000"), QString(), [&](frmSeekA &w) {
+            moveToCode(w, QStringLiteral("RAC-GOM34"));
+            prompt.answer(ui::vbYes); // below the article's reorder quantity: kept as typed
+            w.MaskEdBox1->setText(QStringLiteral("20"));
+            w.MaskEdBox1_LostFocus();
+            EXPECT_EQ(listed, offered);
+            EXPECT_EQ(w.MaskEdBox2->text(), amount("1.55"));
+            EXPECT_EQ(w.vrf1->text(), QString::number(second));
+            EXPECT_EQ(w.Label2->text(), shownListLabel(2));
+        });
+        ListDetailDialog::setModalRunner({});
+        GWindows().Finestre.remove(QStringLiteral("Tremila"));
+    }
+    EXPECT_EQ(prompt.texts(), (QStringList{DizionMsg(245), DizionMsg(245)}));
 }
 
 // "Elenco Fornitori" on the screws' supplier price: the end of validity typed into its box (12-16,
@@ -433,6 +493,7 @@ const DatePlace places[] = {
     {"PickerSpecialPrice", &ArticleDatesTest::specialPrice},
     {"PickerSupplierPrices", &ArticleDatesTest::supplierPricesOnTheDocumentsDate},
     {"PickerAnotherSupplier", &ArticleDatesTest::lotOfAnotherSupplier},
+    {"PickerChosenSupplier", &ArticleDatesTest::chosenSupplierOnTheDocumentsDate},
     {"SupplierPriceDates", &ArticleDatesTest::supplierPriceDates},
     {"FulfilmentLastSale", &ArticleDatesTest::lastSaleOfAFulfilment},
     {"PickerDeletedRow", &ArticleDatesTest::lotOfADeletedRow},

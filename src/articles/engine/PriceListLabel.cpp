@@ -12,6 +12,11 @@ QString priceListLabel(int list, const QString &name)
     return u'(' + ordinal + QStringLiteral(") ") + name;
 }
 
+QString purchaseListLabel(int level)
+{
+    return priceListLabel(level, DizionMsg(1114));
+}
+
 int priceListOfLabel(const QString &label)
 {
     if (!label.startsWith(u'('))

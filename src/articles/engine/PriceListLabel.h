@@ -12,6 +12,9 @@ constexpr int priceListOrdinalsMessage = 12051;
 // The label of list `list` (1 to 10) with the name `name`.
 QString priceListLabel(int list, const QString &name);
 
+// The label of break `level` of a supplier's purchase list (catalogue message 1114, "Listino").
+QString purchaseListLabel(int level);
+
 // The list a label names: the digits after its opening bracket ("(1°)" is 1, "(10th)" 10);
 // 0 for a label that names none (the design text "Listino").
 int priceListOfLabel(const QString &label);
