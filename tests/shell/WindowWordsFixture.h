@@ -58,6 +58,17 @@ public:
     {
         return clickShown<W>(main_, band, tool);
     }
+    // The texts of the work window W that the main window's tool `tool` of band `band` opens, on
+    // each of its pages, closed again by its "Uscita"; none when it did not open.
+    template <typename W> QStringList textsOfMainTool(const QString &band, const QString &tool)
+    {
+        QStringList texts;
+        if (W *w = open<W>(band, tool)) {
+            texts = textsOfEveryPage(w);
+            w->Uscita();
+        }
+        return texts;
+    }
     // The jobs window ("Commesse") turned to its card, the job held for editing when `editable`;
     // nullptr when it did not open.
     frmComm *jobCard(bool editable);

@@ -3,6 +3,7 @@
 #include "../WindowWordsFixture.h"
 
 #include "accounting/engine/GestRit1.h"
+#include "accounting/frmCoCaus.h"
 #include "accounting/frmCoPCC.h"
 #include "accounting/frmSqlPC.h"
 #include "accounting/frmSqlPC1.h"
@@ -38,6 +39,16 @@ template <typename W> QStringList accountingSearchConditions(W *chart, ui::Comma
 }
 
 const std::vector<WindowRoute> accountingRoutes = {
+    // the accounting causals ("Causali Contabili"), which translate themselves as they open; the
+    // description's search box tells what the number's tells
+    {"frmCoCaus",
+     [](WindowRouteTest &t) {
+         return t.textsOfMainTool<frmCoCaus>(QStringLiteral("Piano dei Conti + Causali"),
+                                             QStringLiteral("Causali Contabili"));
+     },
+     {{"Descrizione Causale", "Transaction Type Description"},
+      {"Registro Iva", "VAT Register"},
+      {"Ricerca per ...", "Search by ..."}}},
     // the general chart's search conditions ("Ricerca")
     {"frmSqlPC",
      [](WindowRouteTest &t) {

@@ -10,12 +10,7 @@ namespace
 const std::vector<WindowRoute> maintenanceRoutes = {
     {"frmSistmz",
      [](WindowRouteTest &t) {
-         QStringList texts;
-         if (auto *w = t.open<frmSistmz>(QStringLiteral("Impostazioni"), QStringLiteral("Sistemazioni"))) {
-             texts = WindowRouteTest::textsOfEveryPage(w);
-             w->Uscita();
-         }
-         return texts;
+         return t.textsOfMainTool<frmSistmz>(QStringLiteral("Impostazioni"), QStringLiteral("Sistemazioni"));
      },
      {{"Azzera tutti i dati", "Reset all data"},
       {"Indicare file di database (Es. Clienti.mdf, ...)", "Give the database file (e.g. CLIENTI.mdf, ...)"},

@@ -25,14 +25,7 @@ const QStringList monitorBiAsGiven = {QStringLiteral("Run"), QStringLiteral("Pre
 
 const std::vector<WindowRoute> monitorRoutes = {
     {"frmStatBI",
-     [](WindowRouteTest &t) {
-         QStringList texts;
-         if (auto *w = t.open<frmStatBI>(QStringLiteral("zToolbarT"), QStringLiteral("BI"))) {
-             texts = WindowRouteTest::textsOfEveryPage(w);
-             w->Uscita();
-         }
-         return texts;
-     },
+     [](WindowRouteTest &t) { return t.textsOfMainTool<frmStatBI>(QStringLiteral("zToolbarT"), QStringLiteral("BI")); },
      {{"Filtri Dati", "Data Filters"}, {"Fatture Vendita", "Sales Invoices"}, {"Uscita", "Exit"}},
      monitorBiAsGiven},
     // the dashboard, which shows beside the main window

@@ -13,6 +13,7 @@
 #include "platform/ui/TestPrompt.h"
 #include "platform/widgets/DataControl.h"
 #include "production/ProductionLookups.h"
+#include "production/frmOper.h"
 #include "production/frmScadOrd1.h"
 #include "production/frmXNC.h"
 #include "support/ModalRunner.h"
@@ -47,6 +48,12 @@ QStringList productionLookup(const char *list)
 }
 
 const std::vector<WindowRoute> productionRoutes = {
+    // the operators ("Operatori"), on their card the tip of the notes box from the catalogue
+    {"frmOper",
+     [](WindowRouteTest &t) {
+         return t.textsOfMainTool<frmOper>(QStringLiteral("Zavro Contabilità Analitica"), QStringLiteral("Operatori"));
+     },
+     {{"Note varie ...", "Various notes ..."}, {"Scheda", "Card"}}},
     // the register of non-conformities of a job line worked at a centre by an operator (the job
     // card's "Non Conformità", answered Yes)
     {"frmXNC",

@@ -47,27 +47,14 @@ const std::vector<WindowRoute> shellRoutes = {
     // the users and their rights ("Utenti e Password")
     {"frmSUTT",
      [](WindowRouteTest &t) {
-         QStringList texts;
-         if (auto *w = t.open<frmSUTT>(QStringLiteral("Impostazioni"), QStringLiteral("Utenti e Password"))) {
-             texts = WindowRouteTest::textsOfEveryPage(w);
-             w->Uscita();
-         }
-         return texts;
+         return t.textsOfMainTool<frmSUTT>(QStringLiteral("Impostazioni"), QStringLiteral("Utenti e Password"));
      },
      {{"Nuovo Utente", "New User"},
       {" Privilegi dell'utente ", "User Rights"},
       {"Impostaz. Tesoreria", "Treasury Settings"}}},
     // the configuration from the company panel of the status bar: the window keeps its own caption
     {"frmConf",
-     [](WindowRouteTest &t) {
-         QStringList texts;
-         auto *w = t.open<frmConf>(QStringLiteral("zStatusBar"), QStringLiteral("SB2"));
-         if (w) {
-             texts = WindowRouteTest::textsOfEveryPage(w);
-             w->Uscita();
-         }
-         return texts;
-     },
+     [](WindowRouteTest &t) { return t.textsOfMainTool<frmConf>(QStringLiteral("zStatusBar"), QStringLiteral("SB2")); },
      {{"Configurazione", "Configuration"},
       {"Generale", "General"},
       {"Num. Decimali Q.tà", "No. of Qty Decimals"},

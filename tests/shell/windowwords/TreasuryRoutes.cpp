@@ -14,6 +14,7 @@
 #include "treasury/frmClientiDE.h"
 #include "treasury/frmSqlTes.h"
 #include "treasury/frmTesAnD.h"
+#include "treasury/frmTesAnR.h"
 #include "treasury/frmTesAnt.h"
 #include "treasury/frmTesGr1.h"
 #include "treasury/frmTesImp.h"
@@ -50,6 +51,13 @@ QStringList treasuryModalTexts(frmTesMov *movements, const QString &tool, const 
 }
 
 const std::vector<WindowRoute> treasuryRoutes = {
+    // the summaries by party ("Riepiloghi per Soggetto"): the tips of the party's, the causal's and
+    // the classification's boxes come from the catalogue
+    {"frmTesAnR",
+     [](WindowRouteTest &t) {
+         return t.textsOfMainTool<frmTesAnR>(QStringLiteral("Analisi"), QStringLiteral("Riepiloghi per Soggetto"));
+     },
+     {{"Soggetto", "Party"}, {"Causale", "Transaction type"}, {"Classificazione", "Classification"}}},
     // the bank movements' search conditions ("Ricerca"); its tools' captions are the design's
     {"frmSqlTes",
      [](WindowRouteTest &t) {
