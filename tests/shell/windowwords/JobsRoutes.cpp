@@ -45,6 +45,17 @@ frmComm *jobsWindow(WindowRouteTest &t)
     return t.open<frmComm>(QStringLiteral("zToolbarC"), QStringLiteral("Commesse"));
 }
 
+// The texts of the dialog D that the job card's tool `tool` of the bar `bar` shows, left by `leave`.
+template <typename D>
+QStringList jobsCardDialog(WindowRouteTest &t, ui::CommandBar *frmComm::*bar, const QString &tool,
+                           const std::function<void(D &)> &leave)
+{
+    frmComm *jobs = t.jobCard(false);
+    if (!jobs)
+        return QStringList();
+    return WindowRouteTest::modalTexts<D>([&] { (jobs->*bar)->click(jobsBand, tool); }, leave);
+}
+
 const std::vector<WindowRoute> jobsRoutes = {
     // the list and the card, with its pages "Generale" and "Rif. Cliente"
     {"frmComm",
@@ -63,11 +74,8 @@ const std::vector<WindowRoute> jobsRoutes = {
     // the totals of the card ("Totali")
     {"frmComm0",
      [](WindowRouteTest &t) {
-         frmComm *jobs = t.jobCard(false);
-         if (!jobs)
-             return QStringList();
-         return WindowRouteTest::modalTexts<frmComm0>(
-             [&] { jobs->ActiveBar21->click(jobsBand, QStringLiteral("Totali")); }, [](frmComm0 &d) { d.hide(); });
+         return jobsCardDialog<frmComm0>(t, &frmComm::ActiveBar21, QStringLiteral("Totali"),
+                                         [](frmComm0 &d) { d.hide(); });
      },
      {{"Calcolo Offerta Finale", "Final offer calculation"},
       {"Preventivo calcolato ...", "Computed offer ..."},
@@ -75,23 +83,15 @@ const std::vector<WindowRoute> jobsRoutes = {
     // the job's payment schedule ("Scadenzario")
     {"frmCommSCD",
      [](WindowRouteTest &t) {
-         frmComm *jobs = t.jobCard(false);
-         if (!jobs)
-             return QStringList();
-         return WindowRouteTest::modalTexts<frmCommSCD>(
-             [&] { jobs->ActiveBar21->click(jobsBand, QStringLiteral("Scadenzario")); },
-             [](frmCommSCD &d) { d.hide(); });
+         return jobsCardDialog<frmCommSCD>(t, &frmComm::ActiveBar21, QStringLiteral("Scadenzario"),
+                                           [](frmCommSCD &d) { d.hide(); });
      },
      {{"Tipo Pagamento", "Payment Type"}, {"Acconto", "Down Payment"}, {"Saldo (Valuta)", "Balance (Currency)"}}},
     // the product sheet ("Scheda Prodotto")
     {"frmCommSP",
      [](WindowRouteTest &t) {
-         frmComm *jobs = t.jobCard(false);
-         if (!jobs)
-             return QStringList();
-         return WindowRouteTest::modalTexts<frmCommSP>(
-             [&] { jobs->ActiveBar23->click(jobsBand, QStringLiteral("Scheda Prodotto")); },
-             [](frmCommSP &d) { d.hide(); });
+         return jobsCardDialog<frmCommSP>(t, &frmComm::ActiveBar23, QStringLiteral("Scheda Prodotto"),
+                                          [](frmCommSP &d) { d.hide(); });
      },
      {{"Q.tà Richiesta", "Required Qty"},
       {"Elenco Materie Prime", "Raw materials list"},
@@ -116,11 +116,8 @@ const std::vector<WindowRoute> jobsRoutes = {
     // the job's miscellaneous data ("Varie")
     {"frmCommVR",
      [](WindowRouteTest &t) {
-         frmComm *jobs = t.jobCard(false);
-         if (!jobs)
-             return QStringList();
-         return WindowRouteTest::modalTexts<frmCommVR>(
-             [&] { jobs->ActiveBar23->click(jobsBand, QStringLiteral("Varie")); }, [](frmCommVR &d) { d.hide(); });
+         return jobsCardDialog<frmCommVR>(t, &frmComm::ActiveBar23, QStringLiteral("Varie"),
+                                          [](frmCommVR &d) { d.hide(); });
      },
      {{"Tipo Chiamata", "Call Type"}, {"Resp. Commerciale", "Sales Manager"}, {"Inizio Lavori", "Work Start"}}},
     // the serial numbers of the miscellaneous data ("..."), on an editable card
@@ -187,11 +184,8 @@ const std::vector<WindowRoute> jobsRoutes = {
     // the line search of the card ("Ricerca")
     {"frmSqlABC",
      [](WindowRouteTest &t) {
-         frmComm *jobs = t.jobCard(false);
-         if (!jobs)
-             return QStringList();
-         return WindowRouteTest::modalTexts<frmSqlABC>(
-             [&] { jobs->ActiveBar22->click(jobsBand, QStringLiteral("Ricerca")); }, [](frmSqlABC &d) { d.Unload(); });
+         return jobsCardDialog<frmSqlABC>(t, &frmComm::ActiveBar22, QStringLiteral("Ricerca"),
+                                          [](frmSqlABC &d) { d.Unload(); });
      },
      {{"Ricerca", "Search"},
       {"Ricerca per Codice Padre", "Search by parent code"},
