@@ -6,6 +6,7 @@
 #include "articles/engine/JobLineFromPick.h"
 #include "articles/frmSeekA.h"
 #include "core/DataAccess.h"
+#include "core/DateTexts.h"
 #include "core/ErrorBox.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalLocale.h"
@@ -54,9 +55,7 @@ void frmSeekA::explodeToWork()
         in.quantity = MaskEdBox1->text().trimmed().replace(u',', u'.').toDouble();
         in.reference = article->value(QStringLiteral("NUMERO")).toString();
         in.suffix = vrf8->text().trimmed();
-        in.date = vb::dateFromStoredText(toWorkField(header, QStringLiteral("DATA")).toString(),
-                                         vb::Locale::forIso(GLocale().Iso))
-                      .value_or(QDate());
+        in.date = dateOfStoredText(toWorkField(header, QStringLiteral("DATA")).toString()).value_or(QDate());
         in.target.caller = vrf->text().trimmed();
         in.target.linesTable = jobLinesTableOf(lines->Source());
         in.target.document = toWorkField(header, QStringLiteral("NUMERO_DOC")).toInt();

@@ -271,7 +271,7 @@ void frmCommSCD::NuovaRataComm()
         row[QStringLiteral("TIPO")].setValue(type.toString().left(30));
     const QString date = job->value(QStringLiteral("DATA")).toString().trimmed();
     row[QStringLiteral("DATA")].setValue(date);
-    if (const std::optional<QDate> due = vb::dateFromStoredText(date, vb::Locale::forIso(GLocale().Iso)))
+    if (const std::optional<QDate> due = dateOfStoredText(date))
         row[QStringLiteral("DATA_SCAD")].setValue(QDateTime(*due, QTime(0, 0), Qt::UTC));
     row[QStringLiteral("NUMRATA")].setValue(1);
     row[QStringLiteral("VALUTA")].setValue(GCurrency().ValutaDes.left(30));

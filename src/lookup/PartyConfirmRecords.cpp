@@ -3,6 +3,7 @@
 // field), and the controls of search-condition and report dialogs.
 
 #include "core/DataAccess.h"
+#include "core/DateTexts.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
@@ -70,7 +71,7 @@ void partyRecordInformation(int message)
 // The working date as a date (its text read through the mask "0#-##-##").
 QVariant workingDate()
 {
-    const std::optional<QDate> date = vb::dateFromStoredText(GSession().DataLavoro, vb::Locale::forIso(GLocale().Iso));
+    const std::optional<QDate> date = dateOfStoredText(GSession().DataLavoro);
     return date ? QVariant(*date) : QVariant();
 }
 

@@ -1,6 +1,7 @@
 #include "lookup/frmClientiTS.h"
 
 #include "core/DataAccess.h"
+#include "core/DateTexts.h"
 #include "core/ErrorBox.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalFolders.h"
@@ -67,7 +68,7 @@ double boxNumber(const ui::MaskEdBox *box)
 
 std::optional<QDate> storedDate(const QVariant &text)
 {
-    return vb::dateFromStoredText(text.toString().trimmed(), vb::Locale::forIso(GLocale().Iso));
+    return dateOfStoredText(text.toString().trimmed());
 }
 
 } // namespace

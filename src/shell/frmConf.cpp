@@ -1,6 +1,7 @@
 #include "shell/frmConf.h"
 
 #include "core/CommonRoutines.h"
+#include "core/DateTexts.h"
 #include "core/ErrorBox.h"
 #include "core/FileDialog.h"
 #include "core/GlobalCompanyFolder.h"
@@ -258,8 +259,7 @@ void frmConf::Form_Activate()
         if (!years || years->State() != db::adStateOpen)
             return;
         setYearRange();
-        const std::optional<QDate> working =
-            vb::dateFromStoredText(GSession().DataLavoro, vb::Locale::forIso(GLocale().Iso));
+        const std::optional<QDate> working = dateOfStoredText(GSession().DataLavoro);
         const int year = working ? working->year() : 0;
         if (years->RecordCount() > 0) {
             years->MoveFirst();

@@ -1,6 +1,7 @@
 // The bank movements window's "Ricerca": the search dialog opened on the saved searches, and
 // the list read again with its conditions.
 #include "core/DataAccess.h"
+#include "core/DateTexts.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalSession.h"
@@ -34,7 +35,7 @@ std::optional<QDate> tesSearchDate(const ui::MaskEdBox *box)
     text.remove(u'-').remove(u'/');
     if (text.isEmpty())
         return std::nullopt;
-    return vb::dateFromStoredText(text, vb::Locale::forIso(GLocale().Iso));
+    return dateOfStoredText(text);
 }
 
 } // namespace

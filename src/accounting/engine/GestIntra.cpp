@@ -172,8 +172,7 @@ struct Period {
 
 Period periodOf(const QVariant &dataReg)
 {
-    const std::optional<QDate> date =
-        vb::dateFromStoredText(dataReg.toString().trimmed(), vb::Locale::forIso(GLocale().Iso));
+    const std::optional<QDate> date = dateOfStoredText(dataReg.toString().trimmed());
     if (!date)
         throw vb::VbError::typeMismatch();
     return {date->year(), (date->month() - 1) / 3 + 1, date->month()};

@@ -8,6 +8,7 @@
 #include "accounting/engine/GestIntra.h"
 #include "accounting/engine/InvoiceCompletionState.h"
 #include "accounting/engine/terms/CalcPg.h"
+#include "core/DateTexts.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalOptions.h"
 #include "core/Messages.h"
@@ -50,7 +51,7 @@ QString scheduleDate(const Completion &c)
 
 std::optional<int> yearOf(const QString &dateText)
 {
-    const std::optional<QDate> date = vb::dateFromStoredText(dateText, vb::Locale::forIso(GLocale().Iso));
+    const std::optional<QDate> date = dateOfStoredText(dateText);
     if (!date)
         return std::nullopt;
     return date->year();

@@ -2,6 +2,7 @@
 
 #include "articles/engine/JobLineFromPick.h"
 #include "articles/engine/StockReservations.h"
+#include "core/DateTexts.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalOptions.h"
 #include "core/GlobalSession.h"
@@ -433,8 +434,7 @@ int BomExplosionRun::run()
     lines_ = jobLinesTableName(in_.target.linesTable);
     date_ = in_.date;
     if (!date_.isValid())
-        date_ = vb::dateFromStoredText(GSession().DataLavoro, vb::Locale::forIso(GLocale().Iso))
-                    .value_or(QDate::currentDate());
+        date_ = dateOfStoredText(GSession().DataLavoro).value_or(QDate::currentDate());
     if (in_.mode == 10) {
         post(ExplosionPart{in_.reference.trimmed(), 1, in_.var.trimmed(), in_.var1.trimmed()});
         return written_;

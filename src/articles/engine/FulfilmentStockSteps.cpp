@@ -2,6 +2,7 @@
 
 #include "articles/engine/StockReservations.h"
 #include "core/DataAccess.h"
+#include "core/DateTexts.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalOptions.h"
@@ -30,7 +31,7 @@ bool isOneOf(int value, std::initializer_list<int> list)
 // The working date as the stock tables store it.
 QVariant stockDate()
 {
-    const std::optional<QDate> date = vb::dateFromStoredText(GSession().DataLavoro, vb::Locale::forIso(GLocale().Iso));
+    const std::optional<QDate> date = dateOfStoredText(GSession().DataLavoro);
     return date ? QVariant(QDateTime(*date, QTime(0, 0), Qt::UTC)) : QVariant();
 }
 

@@ -1,6 +1,7 @@
 #include "articles/engine/NewArticles.h"
 
 #include "articles/engine/Warehouses.h"
+#include "core/DateTexts.h"
 #include "core/GlobalCurrency.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalOptions.h"
@@ -34,8 +35,7 @@ long createArticle(db::Connection &articoli, const NewArticle &article, const QS
             record[QString::fromLatin1(field)].setValue(value);
         };
         const QString unit = GOptions().UmArt.left(4);
-        const std::optional<QDate> working =
-            vb::dateFromStoredText(GSession().DataLavoro, vb::Locale::forIso(GLocale().Iso));
+        const std::optional<QDate> working = dateOfStoredText(GSession().DataLavoro);
         set("CODICE", article.code);
         set("DESCRIZION", article.description.isEmpty() ? DizionMsg(880) : article.description);
         set("DATA_ACQUI", working ? QVariant(QDateTime(*working, QTime(0, 0), Qt::UTC)) : QVariant());

@@ -1,5 +1,6 @@
 #include "articles/engine/StockLoad.h"
 
+#include "core/DateTexts.h"
 #include "core/GlobalLocale.h"
 #include "platform/db/Connection.h"
 #include "platform/db/OwnTransaction.h"
@@ -27,8 +28,7 @@ bool stockCellEmptyOrZero(const QString &typed)
 bool stockCellDate(const QString &typed)
 {
     const QString t = typed.trimmed();
-    return t.size() == 8 &&
-           vb::dateFromStoredText(QString(t).remove(u'-'), vb::Locale::forIso(GLocale().Iso)).has_value();
+    return t.size() == 8 && dateOfStoredText(QString(t).remove(u'-')).has_value();
 }
 
 StockCellVerdict stockCellRefused()

@@ -3,6 +3,7 @@
 #include "articles/engine/LotStore.h"
 #include "articles/engine/LotVariantFilter.h"
 #include "articles/engine/PriceListLabel.h"
+#include "core/DateTexts.h"
 #include "core/ErrorBox.h"
 #include "core/GlobalCurrency.h"
 #include "core/GlobalLocale.h"
@@ -647,8 +648,7 @@ void StockPostingRun::run()
     }
     movementDate_ = in_.movementDate;
     if (!movementDate_.isValid())
-        movementDate_ = vb::dateFromStoredText(GSession().DataLavoro, vb::Locale::forIso(GLocale().Iso))
-                            .value_or(QDate::currentDate());
+        movementDate_ = dateOfStoredText(GSession().DataLavoro).value_or(QDate::currentDate());
     out_.vrf2 = in_.vrf2;
     out_.przzorig = in_.przzorig;
     readArticle();

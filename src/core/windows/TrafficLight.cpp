@@ -1,4 +1,5 @@
 #include "core/windows/TrafficLight.h"
+#include "core/DateTexts.h"
 
 #include "core/DataAccess.h"
 #include "core/GlobalLocale.h"
@@ -77,8 +78,7 @@ bool Semaforo_Mngmt(const QString &callerCode, QWidget *light, const QString &ta
         ActBarIco(light, QString(), green, 5);
         light->setToolTip(QString());
         QString connection = rows ? rows->ActiveConnectionString() : QString();
-        const std::optional<QDate> working =
-            vb::dateFromStoredText(GSession().DataLavoro, vb::Locale::forIso(GLocale().Iso));
+        const std::optional<QDate> working = dateOfStoredText(GSession().DataLavoro);
         if (connection.isEmpty() || !working)
             return;
         const TrafficLight shown =

@@ -1,5 +1,6 @@
 #include "jobs/engine/JobSearchConditions.h"
 
+#include "core/DateTexts.h"
 #include "core/GlobalLocale.h"
 #include "core/TextRoutines.h"
 #include "platform/vb/Dates.h"
@@ -54,7 +55,7 @@ std::optional<QDate> jobTypedDate(const QString &text)
     const QString t = text.trimmed();
     if (QString(t).remove(u'_').remove(u'/').remove(u'-').trimmed().isEmpty())
         return std::nullopt;
-    return vb::dateFromStoredText(QString(t).remove(u'/').remove(u'-'), vb::Locale::forIso(GLocale().Iso));
+    return dateOfStoredText(QString(t).remove(u'/').remove(u'-'));
 }
 
 JobCondition ElabSqlComm(const JobSearchFields &f, const QString &linesTable, int dateStyle)

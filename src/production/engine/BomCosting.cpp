@@ -1,6 +1,7 @@
 #include "production/engine/BomCosting.h"
 
 #include "core/DataAccess.h"
+#include "core/DateTexts.h"
 #include "core/ErrorBox.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalLocale.h"
@@ -48,7 +49,7 @@ std::optional<QDate> dateOf(const QString &text)
 {
     if (text.trimmed().isEmpty())
         return std::nullopt;
-    return vb::dateFromStoredText(text.trimmed(), vb::Locale::forIso(GLocale().Iso));
+    return dateOfStoredText(text.trimmed());
 }
 
 double prices(double value)

@@ -1,6 +1,7 @@
 #include "production/engine/ProductionCommitments.h"
 
 #include "core/DataAccess.h"
+#include "core/DateTexts.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalSession.h"
@@ -21,7 +22,7 @@ namespace
 // The working date, as the commitment and delivery date of an increase.
 QVariant commitmentDay()
 {
-    const std::optional<QDate> day = vb::dateFromStoredText(GSession().DataLavoro, vb::Locale::forIso(GLocale().Iso));
+    const std::optional<QDate> day = dateOfStoredText(GSession().DataLavoro);
     return day ? QVariant(QDateTime(*day, QTime(0, 0), Qt::UTC)) : QVariant();
 }
 

@@ -1,6 +1,7 @@
 #include "production/engine/SupplierOrderPlanning.h"
 
 #include "core/DataAccess.h"
+#include "core/DateTexts.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalSession.h"
@@ -190,8 +191,7 @@ bool PianiffOF1(int priceList, int supplierMode, bool blankCodeOption, PlanningW
         // Pass 2: runs of consecutive rows of one supplier (and product code), within the
         // spread of delivery dates, become the sections.
         planRows.Requery();
-        const std::optional<QDate> workingDay =
-            vb::dateFromStoredText(GSession().DataLavoro, vb::Locale::forIso(GLocale().Iso));
+        const std::optional<QDate> workingDay = dateOfStoredText(GSession().DataLavoro);
         window.groups.clear();
         int section = 0;
         long groupSupplier = 0;

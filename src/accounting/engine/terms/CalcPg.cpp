@@ -1,6 +1,7 @@
 #include "accounting/engine/terms/CalcPg.h"
 
 #include "accounting/engine/terms/DueDates.h"
+#include "core/DateTexts.h"
 #include "core/ErrorBox.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalFolders.h"
@@ -244,7 +245,7 @@ int CalcPg(QString &Tipo, qint32 &Numero, QString &DataDoc, qint32 &CodiceCF, QS
         }
 
         // Start date: every stored form of the date text.
-        const std::optional<QDate> start = vb::dateFromStoredText(DataDoc, vb::Locale::forIso(GLocale().Iso));
+        const std::optional<QDate> start = dateOfStoredText(DataDoc);
         if (!start) {
             information(9910);
             throw Stop{-1};
