@@ -272,6 +272,10 @@ private:
     void enterCard();
     void leaveCard();
     void recomputePendingTotals();
+    // The job's totals as the payment schedule splits them: a line still being typed is
+    // written and pending totals are recomputed, as leaving the card does; false when either
+    // failed (the user was told why) and the totals are still pending.
+    bool totalsForSchedule();
     bool lockHeader();
     // False when the database refused the header's pending edit: the lock and the edit stay.
     bool releaseHeader();

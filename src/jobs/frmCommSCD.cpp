@@ -243,6 +243,11 @@ void frmCommSCD::CalcScadComm()
     if (schedule->RecordCount() > 0 &&
         ui::MsgBox(DizionMsg(702), ui::vbYesNo | ui::vbQuestion, QStringLiteral("Zavro")) != ui::vbYes)
         return;
+    // the split reads the job's totals: lines typed since they were last computed count too
+    if (jobTotals_ && !jobTotals_()) {
+        ui::MsgBox(DizionMsg(12460), ui::vbInformation, QStringLiteral("Zavro"));
+        return;
+    }
     GridSosp->discardPendingEdit();
     const int result = recomputeJobSchedule(schedule, job, yy());
     schedule->Requery();

@@ -3,9 +3,10 @@
 // "Scadenzario" (frmComm::VisScadenzario): the instalments of the current job in
 // tbComSosp<yy> (DatSosp, GridSosp), the job's header being the jobs window's own recordset
 // (DatMov). On an editable job "Nuovo" adds an instalment from the job, "Cancella" deletes the
-// current one, "Calcola" recomputes the whole schedule from the job's payment term
-// (jobs/engine/JobSchedule), and the grid's amounts, dates and texts can be typed; the
-// button of the kind column turns the kind letter V → A → N → R → V. "Stampa" is disabled.
+// current one, "Calcola" brings the job's totals up to date and recomputes the whole schedule
+// from the job's payment term (jobs/engine/JobSchedule), and the grid's amounts, dates and
+// texts can be typed; the button of the kind column turns the kind letter V → A → N → R → V.
+// "Stampa" is disabled.
 
 #include <QDialog>
 #include <functional>
@@ -54,6 +55,9 @@ public:
 
     // The tools 2 to 4 and the grid's updates follow whether the job may be edited.
     void setEditable(bool editable);
+    // What brings the job's totals up to date before "Calcola" splits them (the opener's
+    // routine); false when they could not be, and the schedule is then left as it is.
+    void setJobTotals(std::function<bool()> jobTotals) { jobTotals_ = std::move(jobTotals); }
 
     // "Calcola": the schedule from the job's payment term.
     void CalcScadComm();
@@ -80,4 +84,6 @@ private:
     void ActiveBar31_ToolClick(ui::Tool *tool);
     bool hasCurrentInstalment() const;
     QString yy() const;
+
+    std::function<bool()> jobTotals_;
 };

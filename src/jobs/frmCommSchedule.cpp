@@ -39,10 +39,19 @@ void frmComm::VisScadenzario()
         w.DatMov->setRecordset(header);
         // the schedule is edited only on a job held for editing that is not fulfilled
         w.setEditable(headerLocked() && header->value(QStringLiteral("RUNDOC")).toInt() == 0);
+        w.setJobTotals([this] { return totalsForSchedule(); });
         ui::setMousePointerDefault();
         w.showModal();
     });
     ui::setMousePointerDefault();
     w.GridSosp->writePendingEdit();
     DatMov->setRecordset(header);
+}
+
+bool frmComm::totalsForSchedule()
+{
+    if (GridMovv->hasPendingEdit() && !GridMovv->writePendingEdit())
+        return false;
+    recomputePendingTotals();
+    return !ActiveBar22->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Ricalcolo Mov.to")).Checked();
 }

@@ -1,19 +1,26 @@
 // The payment schedule of a job: "Calcola" splits the job's total (with its processing lines)
 // by its payment term into instalments in company currency and in the job's currency, in one
 // transaction that a held instalment or a failure rolls back whole; the schedule window's
-// tools and cell rules; on the demonstration company's jobs and payment terms.
+// tools and cell rules; on the demonstration company's jobs and payment terms. A new job's
+// lines typed on its card count in the split before the card is left, for an Italian and a
+// US user alike, and a job with nothing to split keeps the schedule it had.
 
 #include "JobsFixture.h"
 
 #include "support/ModalRunner.h"
+#include "support/UserTyping.h"
 
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
 #include "core/Rounding.h"
+#include "documents/headerdialogs/frmPrdPODP.h"
+#include "jobs/engine/JobLineCells.h"
 #include "jobs/engine/JobSchedule.h"
 #include "jobs/frmCommSCD.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/DataCombo.h"
+#include "platform/widgets/DataControl.h"
 
 #include <QSysInfo>
 
@@ -264,4 +271,164 @@ TEST_F(JobsScheduleTest, TheScheduleWindowFromTheJobsCard)
         scheduleTool.Click();
     }
     EXPECT_EQ(instalments(job), rows);
+}
+
+// A new job typed on the card as a user does, on an Italian and on a US installation.
+class JobsScheduleByCountry : public JobsScheduleTest, public ::testing::WithParamInterface<const char *>
+{
+protected:
+    QString installationCountry() const override { return QString::fromLatin1(GetParam()); }
+    bool us() const { return installationCountry() == QLatin1String("US"); }
+
+    // The jobs window on the card of a new job of the first demo customer, held for editing,
+    // its payment term chosen in its commercial conditions: 30/60/90 days, three instalments;
+    // nullptr (a failure added) when it is not.
+    frmComm *newJobOfThreeInstalments(ui::TestPrompt &prompt)
+    {
+        const QVariant customer =
+            scalar(companyCatalogue(QStringLiteral("CLIENTI")), QStringLiteral("SELECT MIN(CODICE) FROM tbClienti"));
+        frmComm *w = clickJobs();
+        if (!w) {
+            ADD_FAILURE() << prompt.describe().toStdString();
+            return nullptr;
+        }
+        w->RifCli->setText(customer.toString());
+        w->ActiveBar22->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Nuova")).Click();
+        if (w->SSTab1->currentIndex() != 1 || !w->headerLocked()) {
+            ADD_FAILURE() << "the new job is not on its card for editing: " << prompt.describe().toStdString();
+            return nullptr;
+        }
+        bool chosen = false;
+        {
+            ModalRunner<frmPrdPODP> runner([&](frmPrdPODP &d) {
+                const db::RecordsetPtr terms = d.DatPagam->Recordset();
+                int row = 0;
+                for (terms->MoveFirst(); !terms->Eof(); terms->MoveNext(), ++row)
+                    if (terms->value(QStringLiteral("NUMERO_RATE")).toInt() == 3)
+                        break;
+                if (terms->Eof())
+                    return;
+                prompt.answer(ui::vbOK); // the notice of the new payment type
+                d.DBCombo2->choose(row);
+                chosen = true;
+                pressEscape(d);
+            });
+            w->ActiveBar21->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Scadenz.")).Click();
+        }
+        if (!chosen || w->DatMov->Recordset()->value(QStringLiteral("CODICE_PAG")).toInt() == 0) {
+            ADD_FAILURE() << "no payment term of three instalments was chosen: " << prompt.describe().toStdString();
+            return nullptr;
+        }
+        prompt.clear();
+        return w;
+    }
+    // The amounts the schedule's grid shows in its company-currency column, row by row.
+    static QStringList shownAmounts(frmCommSCD &s)
+    {
+        QStringList shown;
+        QAbstractItemModel *model = s.GridSosp->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            shown << s.GridSosp->Columns(commSCDColumn::amount)
+                         .textOf(model->data(model->index(row, commSCDColumn::amount)));
+        return shown;
+    }
+    static ui::Tool &scheduleTool(frmComm *w)
+    {
+        return w->ActiveBar21->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Scadenzario"));
+    }
+    static ui::Tool &calcola(frmCommSCD &s)
+    {
+        return s.ActiveBar31->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Calcola"));
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Countries, JobsScheduleByCountry, ::testing::Values("IT", "US"),
+                         [](const ::testing::TestParamInfo<const char *> &country) {
+                             return std::string(country.param);
+                         });
+
+// Two lines typed on a new job, 10 x 100.00 and 4 x 138.50: 1,554.00 and its VAT at 22 %,
+// 1,895.88 in all. "Calcola" of the schedule, before the card was ever left, splits that
+// total into three instalments of 631.96, the figures leaving the card gives.
+TEST_P(JobsScheduleByCountry, CalcolaOnANewJobSplitsTheTotalOfTheLinesJustTyped)
+{
+    ui::TestPrompt prompt;
+    frmComm *w = newJobOfThreeInstalments(prompt);
+    ASSERT_NE(w, nullptr);
+    const int job = w->DatMov->Recordset()->value(QStringLiteral("NUMERO_DOC")).toInt();
+    const QString point = us() ? QStringLiteral(".") : QStringLiteral(",");
+    const struct {
+        int row, column;
+        QString text;
+    } typed[] = {{0, jobLineCell::description, QStringLiteral("STAFFE ZINCATE")},
+                 {0, jobLineCell::ordered, QStringLiteral("10")},
+                 {0, jobLineCell::purchase, QStringLiteral("100")},
+                 {1, jobLineCell::description, QStringLiteral("PIASTRE FORATE")},
+                 {1, jobLineCell::ordered, QStringLiteral("4")},
+                 {1, jobLineCell::purchase, QStringLiteral("138") + point + QStringLiteral("50")}};
+    for (const auto &t : typed) {
+        typeIntoCell(w->GridMovv, t.row, t.column, t.text);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    ASSERT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
+
+    QStringList told, shown;
+    {
+        ModalRunner<frmCommSCD> runner([&](frmCommSCD &s) {
+            prompt.answer(ui::vbOK);
+            calcola(s).Click();
+            told = prompt.texts();
+            shown = shownAmounts(s);
+        });
+        scheduleTool(w).Click();
+    }
+    EXPECT_EQ(told, QStringList{DizionMsg(43)}) << prompt.describe().toStdString();
+    const QString share = us() ? QStringLiteral("631.96") : QStringLiteral("631,96");
+    EXPECT_EQ(shown, (QStringList{share, share, share}));
+    EXPECT_DOUBLE_EQ(sum(instalments(job), 2), 1895.88);
+
+    // the card left: the job's total the schedule was split from is the one it keeps
+    w->SSTab1->setCurrentIndex(0);
+    EXPECT_DOUBLE_EQ(
+        ArrotDec(scalar(commesse(), QStringLiteral("SELECT TOTXXX + TOTIVA FROM tbCom26 WHERE NUMERO_DOC = ?"), {job})
+                     .toDouble(),
+                 2),
+        1895.88);
+}
+
+// A new job without lines has nothing to split: "Calcola" says so and the instalment typed
+// by hand stays as it was.
+TEST_P(JobsScheduleByCountry, CalcolaOnAJobWithoutLinesKeepsTheScheduleItHad)
+{
+    ui::TestPrompt prompt;
+    frmComm *w = newJobOfThreeInstalments(prompt);
+    ASSERT_NE(w, nullptr);
+    const int job = w->DatMov->Recordset()->value(QStringLiteral("NUMERO_DOC")).toInt();
+
+    QStringList toldEmpty, shownEmpty, told, shown;
+    {
+        ModalRunner<frmCommSCD> runner([&](frmCommSCD &s) {
+            prompt.answer(ui::vbOK);
+            calcola(s).Click();
+            toldEmpty = prompt.texts();
+            shownEmpty = shownAmounts(s);
+            s.ActiveBar31->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Nuovo")).Click();
+            ASSERT_TRUE(s.GridSosp->commitCellText(s.GridSosp->Row(), commSCDColumn::amount, QStringLiteral("250")));
+            ASSERT_TRUE(s.GridSosp->writePendingEdit());
+            prompt.clear();
+            prompt.answer(ui::vbYes);
+            prompt.answer(ui::vbOK);
+            calcola(s).Click();
+            told = prompt.texts();
+            shown = shownAmounts(s);
+        });
+        scheduleTool(w).Click();
+    }
+    EXPECT_EQ(toldEmpty, QStringList{DizionMsg(12461)});
+    EXPECT_EQ(shownEmpty, QStringList());
+    EXPECT_EQ(told, (QStringList{DizionMsg(702), DizionMsg(12461)})) << prompt.describe().toStdString();
+    EXPECT_EQ(shown, QStringList{us() ? QStringLiteral("250.00") : QStringLiteral("250,00")});
+    const QList<QVariantList> rows = instalments(job);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_DOUBLE_EQ(rows[0][2].toDouble(), 250);
 }

@@ -1,10 +1,13 @@
 #include "jobs/engine/JobSchedule.h"
 
 #include "core/ErrorBox.h"
+#include "core/Messages.h"
+#include "core/ProgramTexts.h"
 #include "core/RecordLocks.h"
 #include "core/Rounding.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/Prompt.h"
 
 namespace
 {
@@ -47,14 +50,19 @@ int recomputeJobSchedule(const db::RecordsetPtr &schedule, const db::RecordsetPt
         short noQuestions = -1, unpaid = 0, purchase = 0;
         const int result = CalcPg(kind, documentNumber, date, customer, name, term, second, type, amount, vat, totInd,
                                   target, source, causal, protocol, noQuestions, unpaid, purchase, options);
+        // a job whose total is nothing (no lines, or none with an amount) keeps the schedule
+        // it had: instalments of 0.00 would stand for receipts that never come
+        const bool nothingScheduled = result == 0 && ArrotDec(amount) == 0;
         // CalcPg has told the user what failed; its rows go with the old schedule's deletion
         if (connection->inTransaction()) {
-            if (result == 0)
+            if (result == 0 && !nothingScheduled)
                 connection->CommitTrans();
             else
                 connection->RollbackTrans();
         }
-        return result == 0 ? 0 : -1;
+        if (nothingScheduled)
+            ui::MsgBox(DizionMsg(12461), ui::vbInformation, zavroTitle);
+        return result == 0 && !nothingScheduled ? 0 : -1;
     } catch (const std::exception &e) {
         PendingError error = PendingError::from(e);
         if (!connection->errors().isEmpty() && connection->errors().Item(0).nativeError == db::nativeLockConflict) {

@@ -17,7 +17,9 @@
 
 // Recomputes the schedule of the current job of `job` (a header recordset of tbCom<yy>) into
 // `schedule` (the job's instalments, opened on COMMESSE); `yy` the two-digit year of the
-// tables. 0 when the schedule was written, -1 after a failure (the boxes have told the
+// tables. The job's totals are read as the header holds them: the caller brings them up to
+// date first. A job whose amount to schedule is 0 keeps its old schedule (message 12461).
+// 0 when the schedule was written, -1 after a failure or a refusal (the boxes have told the
 // user; nothing was changed).
 int recomputeJobSchedule(const db::RecordsetPtr &schedule, const db::RecordsetPtr &job, const QString &yy,
                          const CalcPgOptions &options = {});
