@@ -7,13 +7,14 @@ struct Language {
     const char *country;    // installation country code, or empty
     const char *dictionary; // the user's dictionary
     const char *column;     // its text column in the dictionary tables
+    const char *print;      // its code in the list of the print languages, or empty
 };
 
 constexpr Language languages[] = {
-    {"IT", "Default", "1"},
-    {"US", "English", "2"},
-    {"", "Spanish", "3"},
-    {"", "Arabic", "4"},
+    {"IT", "Default", "1", "IT"},
+    {"US", "English", "2", "EN"},
+    {"", "Spanish", "3", "ES"},
+    {"", "Arabic", "4", ""},
 };
 
 } // namespace
@@ -41,4 +42,12 @@ QString dictionaryColumn(const QString &dictionary)
         if (dictionary == QLatin1String(l.dictionary))
             return QLatin1String(l.column);
     return QLatin1String(languages[0].column);
+}
+
+QString printLanguageCode(const QString &dictionary)
+{
+    for (const Language &l : languages)
+        if (dictionary == QLatin1String(l.dictionary))
+            return QLatin1String(l.print);
+    return QString();
 }

@@ -13,3 +13,6 @@ QString userDictionary(const QString &stored, const QString &iso);
 // The text column of a dictionary's tables (STRINGA1 …): "1" for "Default" and any dictionary
 // without texts of its own, "2" English, "3" Spanish, "4" Arabic.
 QString dictionaryColumn(const QString &dictionary);
+// The code of a dictionary's language in the list of the print languages (vocabulary list 91:
+// "IT", "EN", "ES" …); empty for a dictionary whose language that list lacks.
+QString printLanguageCode(const QString &dictionary);

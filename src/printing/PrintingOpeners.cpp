@@ -43,7 +43,8 @@ WindowOpener customPrints(const QString &areaText, const QString &caption)
                     {w.DatSttpp, ximpostaz, QStringLiteral("SELECT TOP(0) TIPO FROM tbStampp")}};
         }),
         .translationGroup = 0,
-        .shown = shownAs<frmSttp>([](frmSttp &w) { DizionCmbBx(137, 1, w.Combo2); }),
+        // the kind list has no entries of its own: the vocabulary fills it in every language
+        .shown = shownAs<frmSttp>([](frmSttp &w) { DizionCmbBx(137, 1, w.Combo2, -1); }),
     };
 }
 

@@ -3,7 +3,9 @@
 
 #include "core/ErrorBox.h"
 #include "core/GlobalFolders.h"
+#include "core/GlobalLocale.h"
 #include "core/GlobalSession.h"
+#include "core/Languages.h"
 #include "core/Messages.h"
 #include "core/RoutineBoundary.h"
 #include "core/windows/BoundData.h"
@@ -157,9 +159,17 @@ frmSModST::frmSModST(QWidget *parent) : QDialog(parent)
                        QStringLiteral("Salto Pag.,Legend"), QStringLiteral("Proprietà,Edit"),
                        QStringLiteral("Uscita,Exit")};
         ActBarIco(ActiveBar21, QString(), tools, 0);
-        DizionCmbBx(91, 1, Combo1);
-        if (Combo1->count() > 0)
-            Combo1->setCurrentIndex(0);
+        // the language list has no entries of its own: the vocabulary fills it in every
+        // language, and it proposes the user's language (the first entry for a language it lacks)
+        DizionCmbBx(91, 1, Combo1, -1);
+        if (Combo1->count() > 0) {
+            QString text;
+            QString code = printLanguageCode(GLocale().Dizionario);
+            int entry = 0;
+            if (!code.isEmpty())
+                ElabLingArt(91, text, code, entry);
+            Combo1->setCurrentIndex(entry >= 0 && entry < Combo1->count() ? entry : 0);
+        }
         contacts.fill(QString());
         templateNumbers.fill(0);
         DriverAnteprima(drivers);

@@ -201,9 +201,11 @@ frmSttp::frmSttp(QWidget *parent)
             gridCellClicked();
     });
     atRoutineExit(QStringLiteral("Sect. Form_Load()"), [&] {
-        DizionCmbBx(11, 1, Combo1);
-        DizionCmbBx(11, 1, Combo3);
-        DizionCmbBx(11, 1, Combo4);
+        // the party, agent and foreign lists have no entries of their own: the vocabulary fills
+        // them in every language
+        DizionCmbBx(11, 1, Combo1, -1);
+        DizionCmbBx(11, 1, Combo3, -1);
+        DizionCmbBx(11, 1, Combo4, -1);
         IconList icons{QStringLiteral("BI,BI")};
         ActBarIco(ActiveBarPrc, QString(), icons, 3);
         icons = {QStringLiteral("Nuova Stampa,New"), QStringLiteral("Cancella,Delete"),

@@ -24,6 +24,9 @@ int dictionaryOpenClose(int mode)
 void translateMenus(ui::CommandBar &bar)
 {
     DizionTraduz(QStringLiteral("3"), bar);
+    // the titles of the two toolbars, the treasury's and the analytical accounting's
+    bar.Bands(QStringLiteral("zToolbarT")).setCaption(DizionMsg(12480));
+    bar.Bands(QStringLiteral("zToolbarC")).setCaption(DizionMsg(12481));
 }
 
 void translateWindow(QWidget &window, const QString &name)

@@ -18,7 +18,8 @@ class CommandBar;
 
 // Opens (1) or closes (0) the message catalogue; 0 on success, -1 on failure.
 int dictionaryOpenClose(int mode);
-// Translates the main window's menus and toolbars for the program group.
+// Translates the main window's menus and toolbars for the program group and titles its two
+// toolbars from the message catalogue.
 void translateMenus(ui::CommandBar &bar);
 // Translates a window for the user's dictionary.
 void translateWindow(QWidget &window, const QString &name);

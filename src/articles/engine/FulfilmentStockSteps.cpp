@@ -7,6 +7,7 @@
 #include "core/GlobalLocale.h"
 #include "core/GlobalOptions.h"
 #include "core/GlobalSession.h"
+#include "core/Messages.h"
 #include "core/Rounding.h"
 #include "documents/engine/DocumentFieldCopies.h"
 #include "documents/engine/FiscalWarehouse.h"
@@ -179,8 +180,7 @@ void FulfilmentStockSteps::findArticle(FulfilmentRun &run, const FulfilmentPass 
                                      {number});
         s.article = run.connection().OpenRecordset(query, {code});
         if (s.article->Eof())
-            throw db::DbException(db::adErrGeneralFailure, QStringLiteral("Articolo non creato: ") + code,
-                                  QStringLiteral("MovInvv()"));
+            throw db::DbException(db::adErrGeneralFailure, DizionMsg(12484) + u' ' + code, QStringLiteral("MovInvv()"));
         run.noteArticleCreated();
     }
     s.articleNumber = s.article->Eof() ? 0 : long(numberOf(*s.article, QStringLiteral("NUMERO")));
@@ -398,8 +398,7 @@ bool FulfilmentStockSteps::chooseLot(FulfilmentRun &run, FulfilmentPass &pass)
     while (!lots.Eof() && sqz() != s.chosen)
         lots.MoveNext();
     if (lots.Eof())
-        throw db::DbException(db::adErrGeneralFailure, QStringLiteral("Lotto non trovato"),
-                              QStringLiteral("MovInvv()"));
+        throw db::DbException(db::adErrGeneralFailure, DizionMsg(12485), QStringLiteral("MovInvv()"));
     if ((code == 10 || code == 25) && lotNumber(lots, "QUANTITA") == 0 && lotNumber(lots, "ORDINATO") == 0 &&
         lotNumber(lots, "IMPEGNATO") == q && lots.RecordCount() > 1) {
         // the commitment moves from an empty lot to the first lot

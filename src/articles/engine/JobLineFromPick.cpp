@@ -8,6 +8,7 @@
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalCurrency.h"
 #include "core/GlobalOptions.h"
+#include "core/Messages.h"
 #include "core/Rounding.h"
 #include "documents/engine/DocumentFieldCopies.h"
 #include "documents/engine/VatAmounts.h"
@@ -116,8 +117,7 @@ qlonglong writeJobLine(db::Connection &articoli, long article, const JobLinePick
             "WHERE NUMERO = ?"),
         {qlonglong(article)});
     if (a.rowCount == 0)
-        throw db::DbException(3021, QStringLiteral("Articolo non trovato: ") + QString::number(article),
-                              QStringLiteral("EsegueMg"));
+        throw db::DbException(3021, DizionMsg(12482) + u' ' + QString::number(article), QStringLiteral("EsegueMg"));
     const auto field = [&](int i) { return a.cells.value(i); };
     const int decimals = GOptions().NumDecPrz;
     const double quantity = row.quantity;

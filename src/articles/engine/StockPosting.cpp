@@ -116,8 +116,7 @@ void StockPostingRun::readArticle()
                        "PREZZ_ACQ3, PREZZ_ACQ4, VARVARQTA, PERC_IV1, CODICE_CF FROM tbArticoli WHERE NUMERO = ?"),
         {qlonglong(in_.article)});
     if (a.rowCount == 0)
-        throw db::DbException(3021, QStringLiteral("Articolo non trovato: ") + QString::number(in_.article),
-                              QStringLiteral("EsegueMg"));
+        throw db::DbException(3021, DizionMsg(12482) + u' ' + QString::number(in_.article), QStringLiteral("EsegueMg"));
     const auto cell = [&](int i) { return a.cells.value(i); };
     article_.unit1 = cell(0).toString();
     article_.unit0 = cell(1).toString().trimmed();

@@ -3,6 +3,7 @@
 #include "core/DateTexts.h"
 #include "core/ErrorBox.h"
 #include "core/GlobalSession.h"
+#include "core/Messages.h"
 #include "core/RecordLocks.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -22,8 +23,7 @@ QVariant reservationDate(const QString &deliveryDate)
     const QString digits = deliveryDate.trimmed();
     const std::optional<QDate> date = dateOfStoredText(digits.isEmpty() ? GSession().DataLavoro : digits);
     if (!date)
-        throw db::DbException(13, QStringLiteral("Data di consegna non valida: ") + deliveryDate,
-                              QStringLiteral("BlockDB0"));
+        throw db::DbException(13, DizionMsg(12483) + u' ' + deliveryDate, QStringLiteral("BlockDB0"));
     return QDateTime(*date, QTime(0, 0), Qt::UTC);
 }
 
