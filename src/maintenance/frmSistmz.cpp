@@ -120,6 +120,7 @@ frmSistmz::frmSistmz(QWidget *parent) : WorkWindow(QStringLiteral("frmSistmz"), 
         console.addTool(templates[i], ui::ButtonTool, QStringLiteral("%1 %2").arg(i + 1).arg(templates[i]));
     Text2 = addControl<QPlainTextEdit>(QStringLiteral("Text2"));
     Text2->setToolTip(QStringLiteral("ADODB.Command.Execute ..."));
+    connect(Text2, &QPlainTextEdit::textChanged, this, [this] { onConsoleEdited(); });
 
     // the pictures of the tools and buttons, and the window's note
     try {

@@ -13,9 +13,12 @@
 // chosen repairs. Every run first closes the program's other windows. After a reset, a
 // restore or a full detach the main window is switched off and the program can only be left.
 //
+// The window opened in its console mode ("Management", as the family's other programs open it)
+// runs the statement typed in Text2 on "Conferma" instead (Conferma1).
+//
 // The run bodies live in their own files: frmSistmzRun.cpp (Conferma), frmSistmzAttach.cpp
 // (AgganciaDBs, SganciaDBs), frmSistmzCopies.cpp (CopieSicDBs), frmSistmzLists.cpp (the
-// server lists and the console).
+// server lists), frmSistmzConsole.cpp (the console).
 
 #include "core/windows/WorkWindow.h"
 
@@ -54,7 +57,7 @@ public:
     QCheckBox *Check10;
     QCheckBox *Check11;
     QLineEdit *Text1;      // one catalogue file, or blank for all
-    QPlainTextEdit *Text2; // the console's statement
+    QPlainTextEdit *Text2; // the console's statement and the rows of its queries
     QLabel *Label1;        // message 790
     QLabel *LabelSez;      // the catalogue at hand during a backup or restore
     QPushButton *Command1; // the server's connections
@@ -86,7 +89,12 @@ public:
     // their files (mode 1).
     void processList();
     void ElabCmd12(short mode);
-    // The console's statement, run in the "Management" mode only.
+    // The console's statement, run in the "Management" mode only: the statements of Text2 in
+    // turn on the installation's catalogues (a leading comment up to "*/" left out), after
+    // message 3; the rows of its queries written under it, one "field  value" line each, after
+    // a line of 30 hyphens, and "Conferma" off until the text is edited. Refused: an empty
+    // text or " KILL Spid" (145), a "File-name" placeholder left (13), the users' passwords
+    // (9711), a user other than ADMIN and SERVICE. A failure shows "Sect. Conferma1()".
     void Conferma1();
 
     ui::Tool &tool(const QString &name);
@@ -99,6 +107,7 @@ protected:
 private:
     void onBoxClicked(QCheckBox *box);
     void onTemplateClick(ui::Tool *tool);
+    void onConsoleEdited();
     // Closes the program's other windows, last loaded first: the task monitor without its
     // questions, and never the windows whose `Tag` is one of `keptTags` or begins with
     // "@/ZAVRO". False when a window refused to close.

@@ -1,6 +1,5 @@
 // The lists of the data server in the notes window: the program's connections to the
-// catalogues, the catalogues and their storage. The console's templates and statement belong
-// to the family's other programs, which open this window in its console mode.
+// catalogues, the catalogues and their storage.
 
 #include "core/CatalogueBackups.h"
 #include "core/ErrorBox.h"
@@ -8,7 +7,6 @@
 #include "core/GlobalFolders.h"
 #include "core/GlobalInstallation.h"
 #include "core/Messages.h"
-#include "core/windows/NotAvailable.h"
 #include "core/windows/VisNote.h"
 #include "maintenance/MaintenanceTexts.h"
 #include "maintenance/engine/CatalogueCopies.h"
@@ -142,15 +140,4 @@ void frmSistmz::ElabCmd12(short mode)
     } catch (const std::exception &e) {
         MsgErrore(PendingError::from(e), QStringLiteral("Sect. ElabCmd12()"));
     }
-}
-
-void frmSistmz::onTemplateClick(ui::Tool *)
-{
-    // the console's statements are run by the family's other programs only
-    answerNotAvailable();
-}
-
-void frmSistmz::Conferma1()
-{
-    answerNotAvailable();
 }

@@ -2,7 +2,7 @@
 // installation: who opens it, how its option boxes exclude each other, the run of
 // "Conferma" (compression, a refused file, the reset and its failure), the backups with the
 // follow-up program, the restore, the backup of every catalogue as one moment while another
-// process writes, its restore all or none, the attach of one file and the lists.
+// process writes, its restore all or none, the attach of one file, the lists and the console.
 
 #include "core/CatalogueBackups.h"
 #include "core/GlobalCompanyFolder.h"
@@ -777,4 +777,92 @@ TEST_F(MaintenanceWindowTest, TheBackupLoopWritesTheCataloguesTheConditionKeeps)
                                 QStringLiteral("DITTE"), QStringLiteral("DIZIONARI")})
         EXPECT_TRUE(QFileInfo::exists(hostBackup(name))) << name.toStdString();
     EXPECT_FALSE(w->LabelSez->isVisible());
+}
+
+// The console: in this program's own mode its ready-made statements (a database server's) are
+// not offered; in the console mode ("Management", as the family's console program opens the
+// window) the statements typed run in turn on the installation's catalogues, and a query's
+// rows are written under the text, "Conferma" off until the text is edited.
+TEST_F(MaintenanceWindowTest, TheConsoleRunsTheTypedStatementsAndWritesTheRowsOfItsQueries)
+{
+    ui::TestPrompt prompt;
+    frmSistmz *w = open();
+    ASSERT_NE(w, nullptr);
+    prompt.answer(ui::vbOK);
+    w->ActiveBar31->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("DBs")).Click();
+    EXPECT_EQ(texts(prompt), QStringList{DizionMsg(483)});
+    EXPECT_EQ(w->Text2->toPlainText(), QString());
+
+    w->setTag(QStringLiteral("Management"));
+    const QString contab = catalogue(QStringLiteral("CONTAB"));
+    const QString note = QStringLiteral("SELECT NOTE FROM tbTClas WHERE CLASSIF = 'INCASSO BONIFICO'");
+    const QString before = scalar(companyCatalogue(QStringLiteral("CONTAB")), note).toString();
+    const struct {
+        const char *text;
+        QString box;
+    } refused[] = {
+        {"  ", DizionMsg(145)},
+        {" KILL Spid ", DizionMsg(145)},
+        {"SELECT name FROM File-name.dbo.tbTClas", DizionMsg(13)},
+        {"SELECT NOMINATIVO, PASSWORD FROM tbUtenti", DizionMsg(9711) + QStringLiteral(" PASSWORD (tbUtenti)")},
+        {"UPDATE tbUtenti SET PASSWORD = 'chiaro'", DizionMsg(9711) + QStringLiteral(" PASSWORD (tbUtenti)")},
+    };
+    for (const auto &r : refused) {
+        SCOPED_TRACE(r.text);
+        prompt.clear();
+        prompt.answer(ui::vbOK);
+        w->Text2->setPlainText(QString::fromLatin1(r.text));
+        click(*w, QStringLiteral("Conferma"));
+        EXPECT_EQ(texts(prompt), QStringList{r.box});
+    }
+
+    // No to the question runs nothing
+    const QString update = QStringLiteral("UPDATE %1.dbo.tbTClas SET NOTE = 'DA CONSOLE' WHERE CLASSIF = "
+                                          "'INCASSO BONIFICO';\r\n")
+                               .arg(contab);
+    const QString query =
+        QStringLiteral("SELECT CLASSIF, NOTE, CALCTAS FROM %1.dbo.tbTClas WHERE CLASSIF = 'INCASSO BONIFICO'")
+            .arg(contab);
+    prompt.clear();
+    prompt.answer(ui::vbNo);
+    w->Text2->setPlainText(update + query);
+    click(*w, QStringLiteral("Conferma"));
+    EXPECT_EQ(texts(prompt), QStringList{DizionMsg(3)});
+    EXPECT_EQ(scalar(companyCatalogue(QStringLiteral("CONTAB")), note).toString(), before);
+
+    // a leading comment left out, the update and the query in turn
+    prompt.clear();
+    prompt.answer(ui::vbYes);
+    w->Text2->setPlainText(QStringLiteral("/* la nota */\r\n") + update + query);
+    click(*w, QStringLiteral("Conferma"));
+    EXPECT_EQ(texts(prompt), QStringList{DizionMsg(3)});
+    EXPECT_EQ(scalar(companyCatalogue(QStringLiteral("CONTAB")), note).toString(), QStringLiteral("DA CONSOLE"));
+    EXPECT_EQ(w->Text2->toPlainText().remove(u'\r').split(u'\n'),
+              (QStringList{update.trimmed(), query, QString(30, u'-'), QStringLiteral("CLASSIF  INCASSO BONIFICO"),
+                           QStringLiteral("NOTE  DA CONSOLE"), QStringLiteral("CALCTAS  1")}));
+    EXPECT_FALSE(w->tool(QStringLiteral("Conferma")).Enabled());
+    w->Text2->setPlainText(query);
+    EXPECT_TRUE(w->tool(QStringLiteral("Conferma")).Enabled());
+
+    // a database server's own statement: the error box, and nothing runs after it
+    prompt.clear();
+    prompt.answer(ui::vbYes).answer(ui::vbOK);
+    w->Text2->setPlainText(QStringLiteral("DBCC CHECKDB ('%1');\r\nUPDATE %1.dbo.tbTClas SET NOTE = 'DOPO' WHERE "
+                                          "CLASSIF = 'INCASSO BONIFICO'")
+                               .arg(contab));
+    click(*w, QStringLiteral("Conferma"));
+    ASSERT_EQ(prompt.texts().size(), 2) << prompt.describe().toStdString();
+    EXPECT_TRUE(prompt.texts()[1].endsWith(QStringLiteral("Sect. Conferma1()"))) << prompt.describe().toStdString();
+    EXPECT_EQ(scalar(companyCatalogue(QStringLiteral("CONTAB")), note).toString(), QStringLiteral("DA CONSOLE"));
+
+    // another user is refused before the question, and nothing runs
+    setUser(QStringLiteral("ROSSI"));
+    prompt.clear();
+    prompt.answer(ui::vbOK);
+    w->Text2->setPlainText(QString(update).replace(QStringLiteral("DA CONSOLE"), QStringLiteral("ROSSI")));
+    click(*w, QStringLiteral("Conferma"));
+    ASSERT_EQ(prompt.texts().size(), 1) << prompt.describe().toStdString();
+    EXPECT_TRUE(prompt.texts()[0].startsWith(QStringLiteral("L'utente non ha privilegi!")))
+        << prompt.describe().toStdString();
+    EXPECT_EQ(scalar(companyCatalogue(QStringLiteral("CONTAB")), note).toString(), QStringLiteral("DA CONSOLE"));
 }

@@ -1,8 +1,9 @@
 // The dates of the business-intelligence runs, on an Italian and a US installation (which stores
 // and types its dates month first): a table of the places that read them, each tried with a date
 // whose day is above 12 and one whose day and month are both 12 or less. The window's date range
-// is checked in the installation's order before a run, and the open customer orders are grouped
-// by the month of their dates.
+// is checked in the installation's order before a run, the open customer orders are grouped
+// by the month of their dates, and the special prices' date cells show their dates in the
+// installation's order.
 #include "MonitorFixture.h"
 #include "core/GlobalWindows.h"
 #include "core/Messages.h"
@@ -36,6 +37,7 @@ class BiDatesTest : public MonitorTest, public ::testing::WithParamInterface<std
 public:
     void dateRange();
     void openOrdersByMonth();
+    void specialPriceDateCells();
 
 protected:
     QString installationCountry() const override { return QString::fromLatin1(std::get<1>(GetParam())); }
@@ -120,9 +122,68 @@ void BiDatesTest::openOrdersByMonth()
     EXPECT_TRUE(prompt->log().isEmpty()) << prompt->describe().toStdString();
 }
 
+// Extraction 7 run from the BI window on two open special prices from 01-05 (January 5) and 12-16:
+// their start dates are date cells that show the day and month in the installation's order,
+// also in a cell an earlier run left with its own day-first format; a format the office gave a
+// cell of the workbook itself stays.
+void BiDatesTest::specialPriceDateCells()
+{
+    const QString articles = companyCatalogue(QStringLiteral("ARTICOLI"));
+    const db::QueryResult article =
+        run(articles, QStringLiteral("SELECT NUMERO, CODICE FROM tbArticoli ORDER BY CODICE"));
+    ASSERT_GE(article.rowCount, 3);
+    const int width = int(article.columns.size());
+    run(articles, QStringLiteral("DELETE FROM tbListP"));
+    const QDate dates[] = {QDate(2026, 1, 5), QDate(2026, 12, 16), QDate(2026, 1, 5)};
+    for (int k = 0; k < 3; ++k)
+        run(articles,
+            QStringLiteral("INSERT INTO tbListP (NUMERO, CODICE, CODICE_CF, NOMINATIVO, DATA1, DATA2, SIMUL, "
+                           "QUANTITA, LISTINO) VALUES (?, ?, 1, 'Cliente dell''Est', ?, '', 0, 10, 100)"),
+            {article.cells[k * width], article.cells[k * width + 1], stored(dates[k])});
+
+    // the workbook as an earlier run left it (day first in F2) and with the office's own format in F4
+    const QString path = bi::biWorkbookFile(QStringLiteral("\\BI\\Prezzi_Speciali.xlsx")).host;
+    {
+        auto book = office::Workbook::open(path);
+        office::Worksheet &data = book->sheet(QStringLiteral("SCHEDADATI"));
+        data.setNumberFormat(QStringLiteral("F2"), QStringLiteral("dd/mm/yyyy"));
+        data.setNumberFormat(QStringLiteral("F4"), QStringLiteral("d mmm yyyy"));
+        book->save(path);
+    }
+
+    ASSERT_TRUE(
+        Business_Intelligence(main.get(), QStringLiteral("@/ZAVRO XJ"), QString(), QString(), QString(), QString()));
+    auto *w = qobject_cast<frmStatBI *>(GWindows().Finestre.item(QStringLiteral("Milledieci")));
+    ASSERT_NE(w, nullptr);
+    moveTo(w->DatBI, QStringLiteral("RIFBI"), 7);
+    ui::Tool *runTool = w->ActiveBar21->findTool(QStringLiteral("Principale"), QStringLiteral("Run"));
+    ASSERT_NE(runTool, nullptr);
+    prompt->answer(ui::vbYes).answer(ui::vbYes).answer(ui::vbOK);
+    runTool->Click();
+    ASSERT_EQ(prompt->texts().size(), 3) << prompt->describe().toStdString();
+    EXPECT_TRUE(prompt->texts().last().startsWith(DizionMsg(43) + QStringLiteral(" (") + DizionMsg(158) +
+                                                  QStringLiteral(": 3)")))
+        << prompt->describe().toStdString();
+
+    auto book = office::Workbook::open(path);
+    office::Worksheet &data = book->sheet(QStringLiteral("SCHEDADATI"));
+    const QString order = us() ? QStringLiteral("mm/dd/yyyy") : QStringLiteral("dd/mm/yyyy");
+    const struct {
+        const char *cell;
+        QDate date;
+        QString format;
+    } cells[] = {{"F2", dates[0], order}, {"F3", dates[1], order}, {"F4", dates[2], QStringLiteral("d mmm yyyy")}};
+    for (const auto &c : cells) {
+        SCOPED_TRACE(c.cell);
+        EXPECT_EQ(data.value(QLatin1String(c.cell)), QVariant(c.date));
+        EXPECT_EQ(data.numberFormat(QLatin1String(c.cell)), c.format);
+    }
+}
+
 const DatePlace places[] = {
     {"BiDateRange", &BiDatesTest::dateRange},
     {"BiOpenOrdersByMonth", &BiDatesTest::openOrdersByMonth},
+    {"BiSpecialPriceDateCells", &BiDatesTest::specialPriceDateCells},
 };
 
 TEST_P(BiDatesTest, ReadsTheDatesInTheInstallationsOrder)

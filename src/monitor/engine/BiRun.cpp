@@ -125,6 +125,10 @@ bool runBiExtraction(BiRun &run)
                 throw office::WorkbookError(DizionMsg(file.message) + QStringLiteral(" (") + file.stored + u')');
             run.write(QStringLiteral("Connecting Istance ..."));
             workbook = office::Workbook::open(file.host);
+            // the date cells show their dates as the lists and prints do, in the installation's
+            // order, whatever the regional settings of the spreadsheet that opens the workbook
+            const QString datePattern = shownDatePattern(u'/', true);
+            workbook->setDateFormats(datePattern, datePattern + QStringLiteral(" hh:mm"));
             run.workbook = workbook.get();
             QCoreApplication::processEvents();
         }

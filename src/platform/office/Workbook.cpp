@@ -23,8 +23,14 @@ constexpr QLatin1StringView workbookRelsPart("xl/_rels/workbook.xml.rels");
 constexpr QLatin1StringView stylesPart("xl/styles.xml");
 constexpr QLatin1StringView contentTypesPart("[Content_Types].xml");
 constexpr QLatin1StringView calcChainPart("xl/calcChain.xml");
-constexpr QLatin1StringView defaultDateFormat("dd/mm/yyyy");
-constexpr QLatin1StringView defaultDateTimeFormat("dd/mm/yyyy hh:mm");
+// The date formats this layer gives date cells by default, in either order: a cell that has
+// one of them (and nothing else of a style) takes the workbook's date formats when written.
+bool defaultDateFormat(const QString &code)
+{
+    static const QStringList formats = {QStringLiteral("dd/mm/yyyy"), QStringLiteral("mm/dd/yyyy"),
+                                        QStringLiteral("dd/mm/yyyy hh:mm"), QStringLiteral("mm/dd/yyyy hh:mm")};
+    return formats.contains(code);
+}
 
 // The value of attribute `name` in a start tag, empty when it has none.
 QByteArray xmlAttribute(const QByteArray &tag, const char *name, qsizetype tagEnd = -1)
@@ -359,10 +365,7 @@ QByteArray Worksheet::cellFor(CellPosition p, const QVariant &value, int keptSty
             serial = double(QDate(1899, 12, 30).daysTo(dt.date())) + dt.time().msecsSinceStartOfDay() / 86400000.0;
             withTime = dt.time().msecsSinceStartOfDay() != 0;
         }
-        const int style = keptStyle > 0 && book_->isDateStyle(keptStyle)
-                              ? keptStyle
-                              : book_->numberFormatStyle(withTime ? defaultDateTimeFormat : defaultDateFormat);
-        withStyle(style);
+        withStyle(book_->dateStyle(keptStyle, withTime));
         return xml + "><v>" + numberText(serial) + "</v></c>";
     }
     case QMetaType::Bool:
@@ -648,8 +651,12 @@ void Workbook::readStyles()
                                     xml.attributes().value(QLatin1String("formatCode")).toString());
             else if (xml.name() == QLatin1String("cellXfs"))
                 inCellXfs = true;
-            else if (inCellXfs && xml.name() == QLatin1String("xf"))
-                styleFormats_.push_back(xml.attributes().value(QLatin1String("numFmtId")).toInt());
+            else if (inCellXfs && xml.name() == QLatin1String("xf")) {
+                const QXmlStreamAttributes a = xml.attributes();
+                styleFormats_.push_back(a.value(QLatin1String("numFmtId")).toInt());
+                const auto first = [&](const char *name) { return a.value(QLatin1String(name)).toInt() == 0; };
+                plainStyles_.push_back(first("fontId") && first("fillId") && first("borderId") && first("xfId"));
+            }
         } else if (xml.isEndElement() && xml.name() == QLatin1String("cellXfs")) {
             inCellXfs = false;
         }
@@ -719,6 +726,7 @@ int Workbook::numberFormatStyle(const QString &formatCode)
     styles_.insert(close, "<xf numFmtId=\"" + QByteArray::number(formatId) +
                               "\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>");
     styleFormats_.push_back(formatId);
+    plainStyles_.push_back(true);
     const int style = int(styleFormats_.size()) - 1;
     styles_ = withAttribute(styles_, "cellXfs", "count", QByteArray::number(qsizetype(styleFormats_.size())));
     stylesChanged_ = true;
@@ -735,6 +743,20 @@ bool Workbook::isDateStyle(int style) const
         return true;
     const auto it = formatCodes_.constFind(id);
     return it != formatCodes_.constEnd() && dateFormatCode(*it);
+}
+
+void Workbook::setDateFormats(const QString &date, const QString &dateTime)
+{
+    dateFormat_ = date;
+    dateTimeFormat_ = dateTime;
+}
+
+int Workbook::dateStyle(int kept, bool withTime)
+{
+    const bool ownFormat =
+        kept > 0 && isDateStyle(kept) &&
+        !(size_t(kept) < plainStyles_.size() && plainStyles_[size_t(kept)] && defaultDateFormat(formatOfStyle(kept)));
+    return ownFormat ? kept : numberFormatStyle(withTime ? dateTimeFormat_ : dateFormat_);
 }
 
 QString Workbook::formatOfStyle(int style) const

@@ -43,7 +43,8 @@ public:
     // Empties the cells of the range, keeping their formats (values and formulas go).
     void clearRange(const QString &range);
     // Writes a value: numbers (int, double …), texts, truth values, dates (QDate, QDateTime:
-    // date cells with a date format) and nulls (an invalid or null QVariant empties the cell).
+    // date cells, keeping a date format the cell has, else with the workbook's date formats,
+    // Workbook::setDateFormats) and nulls (an invalid or null QVariant empties the cell).
     void setValue(const QString &cell, const QVariant &value);
     // Writes a formula in the neutral English form ("SUBTOTAL(9,B2:B100)"; a leading "=" is
     // dropped).
@@ -114,6 +115,14 @@ public:
     // Whether a style shows its numbers as dates.
     bool isDateStyle(int style) const;
     QString formatOfStyle(int style) const;
+
+    // The number formats of the date cells written that have no date format of their own: a
+    // date alone and a date with its time, in the order the caller shows dates in ("mm/dd/yyyy",
+    // "mm/dd/yyyy hh:mm"); "dd/mm/yyyy" and "dd/mm/yyyy hh:mm" until set. A cell whose style
+    // is only one of these default formats, in either order (as an earlier fill left it), counts
+    // as having none and takes the formats set; any other date format of a cell is kept.
+    void setDateFormats(const QString &date, const QString &dateTime);
+
     // A shared text by its index (cells of type "s").
     QString sharedString(int index) const;
 
@@ -132,6 +141,8 @@ private:
     void readStyles();
     void writeStyles();
     void setCalculationOnOpen();
+    // The style a date cell takes: its own date style `kept`, or the date formats'.
+    int dateStyle(int kept, bool withTime);
 
     std::unique_ptr<ZipArchive> zip_;
     struct SheetEntry {
@@ -142,10 +153,14 @@ private:
     std::vector<SheetEntry> sheets_;
     // styles: the number format of each cell format, the formats' codes
     std::vector<int> styleFormats_;
+    // the styles that set nothing but their number format (font, fill, border all the first)
+    std::vector<bool> plainStyles_;
     QHash<int, QString> formatCodes_;
     QByteArray styles_;
     bool stylesChanged_ = false;
     QHash<QString, int> addedStyles_;
+    QString dateFormat_ = QStringLiteral("dd/mm/yyyy");
+    QString dateTimeFormat_ = QStringLiteral("dd/mm/yyyy hh:mm");
     mutable QStringList sharedStrings_;
     mutable bool sharedStringsRead_ = false;
 };
