@@ -59,15 +59,6 @@ template <typename T> T *prdUVNamed(QWidget *parent, const char *name)
 
 const QString prdUVGeneralTag = QStringLiteral("Ultimi Prezzi di Vendita");
 
-// The sale date "dd-mm-yy" read as a date, for the order and the date range.
-QString prdUVSaleDate(int yearLength)
-{
-    return QStringLiteral("CONVERT(datetime, SubString(DATA, 1, 2) + '/' + SubString(DATA, 4, 2) + '/' + "
-                          "SubString(DATA, 7, %1), %2)")
-        .arg(yearLength)
-        .arg(GLocale().StileDataSql > 0 ? GLocale().StileDataSql : (GLocale().Iso == QLatin1String("US") ? 1 : 3));
-}
-
 // The columns of the list: field, caption, width in twips.
 struct PrdUVColumn {
     const char *field;
@@ -292,7 +283,7 @@ QString frmPrdUV::orderedStatement(const QString &condition) const
 {
     return StrAdo + condition + QStringLiteral(" ORDER BY tbUltVend.CODICE_CF, ") +
            (GOptions().OrdCD == 1 ? QStringLiteral("Codice") : QStringLiteral("Descrizion")) + QStringLiteral(", ") +
-           prdUVSaleDate(2);
+           lastSaleDateExpression(2);
 }
 
 void frmPrdUV::VisDati()
@@ -411,7 +402,7 @@ void frmPrdUV::VerSql()
         const std::optional<QDate> from = dateOfStoredText(MaskEdBox1->text().trimmed().remove(u'-'));
         const std::optional<QDate> to = dateOfStoredText(MaskEdBox2->text().trimmed().remove(u'-'));
         if (!MaskEdBox1->text().trimmed().isEmpty() && !MaskEdBox2->text().trimmed().isEmpty() && from && to) {
-            terms << prdUVSaleDate(4) + QStringLiteral(" BETWEEN ? AND ?");
+            terms << lastSaleDateExpression(4) + QStringLiteral(" BETWEEN ? AND ?");
             values << *from << *to;
         }
         if (Text2->text().trimmed().toLongLong() > 0) {

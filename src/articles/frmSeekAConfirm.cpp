@@ -276,6 +276,14 @@ void frmSeekA::Cmd1_Click()
                             sale.purchasePrice = result.przzorig;
                             sale.discountRow = RicarScon;
                             sale.quantity = in.quantity;
+                            // the document: its date, number, payment, currency and rate, from
+                            // the header; a job or a quote names no document kind
+                            sale.date = lastSaleDateOf(confirmField(header, QStringLiteral("DATA")).toString());
+                            sale.documentNumber = confirmField(header, QStringLiteral("NUMERO"));
+                            sale.paymentCode = confirmField(header, QStringLiteral("CODICE_PAG"));
+                            sale.currency = confirmField(header, QStringLiteral("VALUTA")).toString();
+                            if (const QVariant rate = confirmField(header, QStringLiteral("CAMBIO")); !rate.isNull())
+                                sale.exchange = rate.toDouble();
                             sale.alternativeCode = vrf3->text();
                             sale.user = GSession().Utente.trimmed();
                             if (ElabUltPVend(*connection, 2, sale) != 0)

@@ -87,8 +87,12 @@ void frmSeekA::MaskEdBox1_LostFocus()
 
 void frmSeekA::quantityLeft()
 {
-    if (vrf7->text().toDouble() > 0)
+    // "Ultimi P. Vend.", disabled while the quantity is typed, serves the row again: the OK
+    // records the customer's last sale only while it is enabled
+    if (vrf7->text().toDouble() > 0) {
         toolById(11).setVisible(true);
+        toolById(11).setEnabled(!GOptions().NoPrezVen);
+    }
     if (Command2->isVisible())
         Command2->setEnabled(true);
     if (GridVar->isVisible())

@@ -6,7 +6,6 @@
 
 #include "articles/engine/LastSalePrices.h"
 #include "core/DataAccess.h"
-#include "core/DateTexts.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalCurrency.h"
 #include "core/GlobalOptions.h"
@@ -23,7 +22,6 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/Session.h"
 
-#include <QDate>
 #include <optional>
 
 namespace
@@ -589,9 +587,8 @@ void FulfilmentStockSteps::lastSalePrice(FulfilmentRun &run, const FulfilmentPas
                               ? optionalField(head, QStringLiteral("NUMERO_DOC"))
                               : optionalField(head, QStringLiteral("NUMERO"));
     sale.alternativeCode = pass.secondCode.trimmed();
-    // the working date in the installation's order, as the last sales keep their dates
-    const std::optional<QDate> workingDate = dateOfStoredText(GSession().DataLavoro);
-    sale.date = workingDate ? dashedStoredDateText(*workingDate) : QString();
+    // the working date, as the last sales keep their dates
+    sale.date = lastSaleDateOf(GSession().DataLavoro);
     sale.variant1 = pass.variant;
     sale.variant2 = pass.variant1;
     sale.note = sale.date;

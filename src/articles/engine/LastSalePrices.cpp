@@ -2,6 +2,7 @@
 
 #include "core/DateTexts.h"
 #include "core/ErrorBox.h"
+#include "core/GlobalLocale.h"
 #include "core/GlobalOptions.h"
 #include "core/RecordLocks.h"
 #include "core/Rounding.h"
@@ -71,6 +72,41 @@ QDate lastSaleDate(const QVariant &text)
 
 } // namespace
 
+QString lastSaleDateExpression(int yearLength)
+{
+    const int style =
+        GLocale().StileDataSql > 0 ? GLocale().StileDataSql : (GLocale().Iso == QLatin1String("US") ? 1 : 3);
+    return QStringLiteral("CONVERT(datetime, SubString(DATA, 1, 2) + '/' + SubString(DATA, 4, 2) + '/' + "
+                          "SubString(DATA, 7, %1), %2)")
+        .arg(yearLength)
+        .arg(style);
+}
+
+QVariantList olderLastSales(db::Connection &connection, qlonglong customer, qlonglong article,
+                            std::optional<bool> discountMode, const QString &prefix)
+{
+    QVariantList values{customer, article};
+    if (discountMode)
+        values << (*discountMode ? 1 : 0);
+    db::Recordset rows;
+    rows.Open(QStringLiteral("SELECT SQZ FROM ") + prefix +
+                  QStringLiteral("tbUltVend WHERE CODICE_CF = ? AND NUMERO = ?") +
+                  (discountMode ? QStringLiteral(" AND RICARSCON = ?") : QString()) + QStringLiteral(" ORDER BY ") +
+                  lastSaleDateExpression() + QStringLiteral(" DESC, SSMA_TimeStamp DESC"),
+              connection, db::adOpenForwardOnly, db::adLockReadOnly, values);
+    QVariantList older;
+    for (int n = 0; !rows.Eof(); rows.MoveNext(), ++n)
+        if (n >= lastSalesKept)
+            older << rows.value(QStringLiteral("SQZ"));
+    return older;
+}
+
+QString lastSaleDateOf(const QString &dateText)
+{
+    const std::optional<QDate> date = dateOfStoredText(dateText);
+    return date ? dashedStoredDateText(*date) : QString();
+}
+
 int ElabUltPVend(db::Connection &connection, int mode, const LastSale &sale, const QString &prefix)
 {
     const QString table = prefix + QStringLiteral("tbUltVend");
@@ -96,17 +132,7 @@ int ElabUltPVend(db::Connection &connection, int mode, const LastSale &sale, con
         row.Close();
         if (mode != 1) {
             // the five newest rows of the customer and article stay
-            db::Recordset rows;
-            rows.Open(QStringLiteral("SELECT SQZ FROM ") + table +
-                          QStringLiteral(" WHERE CODICE_CF = ? AND NUMERO = ? "
-                                         "ORDER BY SSMA_TimeStamp DESC"),
-                      connection, db::adOpenForwardOnly, db::adLockReadOnly, key);
-            QVariantList older;
-            for (int n = 0; !rows.Eof(); rows.MoveNext(), ++n)
-                if (n >= lastSalesKept)
-                    older << rows.value(QStringLiteral("SQZ"));
-            rows.Close();
-            for (const QVariant &sqz : older)
+            for (const QVariant &sqz : olderLastSales(connection, sale.customer, sale.article, std::nullopt, prefix))
                 connection.Execute(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE SQZ = ?"), {sqz});
         }
         if (ownTransaction)
@@ -169,21 +195,6 @@ int purgeRepeatedLastSales(db::Connection &connection, int decimals)
             repeated << rows[i].sqz.toLongLong();
     deleteLastSales(connection, repeated);
     return int(repeated.size());
-}
-
-int keepNewestLastSales(db::Connection &connection, qlonglong customer, qlonglong article)
-{
-    QList<qlonglong> older;
-    db::Recordset rows;
-    rows.Open(
-        QStringLiteral("SELECT SQZ FROM tbUltVend WHERE CODICE_CF = ? AND NUMERO = ? ORDER BY SSMA_TimeStamp DESC"),
-        connection, db::adOpenForwardOnly, db::adLockReadOnly, {customer, article});
-    for (int n = 0; !rows.Eof(); rows.MoveNext(), ++n)
-        if (n >= lastSalesKept)
-            older << rows.value(QStringLiteral("SQZ")).toLongLong();
-    rows.Close();
-    deleteLastSales(connection, older);
-    return int(older.size());
 }
 
 void deleteLastSales(db::Connection &connection, const QList<qlonglong> &keys)

@@ -10,9 +10,9 @@ class Connection;
 }
 
 // Deletes the rows of `customer` and `article` sold in the pricing mode `discountMode` beyond
-// the five newest. The newest are found by the sale's date (read in the installation's order,
-// day first, month first for "US", a date that is no date counting as the oldest), then by the
-// row version. The rows go by key in one statement that passes over the rows another
-// connection holds: those stay for a later call. The rows of the other mode are neither
-// counted nor touched. Throws the data layer's error. The rows deleted.
+// the five newest. The newest are found by the sale's date, as the list orders them (a date
+// that is no date counting as the oldest), then by the row version (olderLastSales). The rows
+// go by key in one statement that passes over the rows another connection holds: those stay
+// for a later call. The rows of the other mode are neither counted nor touched. Throws the data
+// layer's error. The rows deleted.
 int trimLastSalesHistory(db::Connection &connection, qlonglong customer, qlonglong article, bool discountMode);

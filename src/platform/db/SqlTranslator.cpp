@@ -2327,14 +2327,17 @@ private:
         return -1;
     }
 
-    // The date of a text column in the engine's own expressions, for the two ways the
-    // statements turn a stored date text into a date: the column itself, and its parts
-    // joined with slashes (CONCAT(SUBSTRING(c, 1, 2), '/', SUBSTRING(c, 3, 2), '/',
-    // SUBSTRING(c, 5, 4)), or the same with +). A stored text of six or eight digits is read
-    // by the engine, with the day, month and year where the one date rule finds them for the
-    // style; anything else (blanks, separators, a day the month lacks, no date) goes on to
-    // zdate, so the rule still decides it and raises its error. Empty when the value is
-    // neither form, or the style is no number.
+    // The date of a text column in the engine's own expressions, for the ways the statements
+    // turn a stored date text into a date: the column itself; its parts joined with slashes
+    // (CONCAT(SUBSTRING(c, 1, 2), '/', SUBSTRING(c, 3, 2), '/', SUBSTRING(c, 5, 4)), or the same
+    // with +); and the parts of a text kept with separators ("dd-mm-yy", as a masked date box
+    // writes it) joined the same way, from characters 1, 4 and 7 (SUBSTRING(c, 7, 2) or
+    // SUBSTRING(c, 7, 4) for the year). A stored text of six or eight digits, or, for the parts
+    // of a text with separators, of three groups of two digits (the year of four where its part
+    // takes four), is read by the engine, with the day, month and year where the one date rule
+    // finds them for the style; anything else (blanks, separators in a text read whole, a day
+    // the month lacks, no date) goes on to zdate, so the rule still decides it and raises its
+    // error. Empty when the value is none of these forms, or the style is no number.
     //
     // `datePart` (the written name of YEAR, MONTH or DAY; empty for the date itself) asks for that
     // part of the date as a number instead, read from the digits where the engine reads the
@@ -2387,23 +2390,27 @@ private:
         size_t k = 0;
         bool concatForm = false; // CONCAT joins a NULL column's parts into "//", which the rule refuses
         bool joinedYearFirst = false;
+        int groupedYear = 0; // the parts of a text with separators: the length of the year's part
         const bool columnForm = column(k) && k == ix.size();
         if (columnForm) {
             layout = order == vb::DateOrder::DayFirst ? 'd' : order == vb::DateOrder::MonthFirst ? 'm' : 'y';
         } else {
-            cFirst = cLast = -1;
-            k = 0;
-            bool joined = false;
-            if (word(k, "CONCAT")) {
-                concatForm = true;
-                joined = word(k, "(") && part(k, "1", "2") && word(k, ",") && word(k, "'/'") && word(k, ",") &&
-                         part(k, "3", "2") && word(k, ",") && word(k, "'/'") && word(k, ",") && part(k, "5", "4") &&
-                         word(k, ")") && k == ix.size();
-            } else {
+            // the three parts joined with slashes, the second and third from `second` and `third`
+            const auto joinedFrom = [&](const char *second, const char *third, const char *yearLength) {
+                cFirst = cLast = -1;
                 k = 0;
-                joined = part(k, "1", "2") && word(k, "+") && word(k, "'/'") && word(k, "+") && part(k, "3", "2") &&
-                         word(k, "+") && word(k, "'/'") && word(k, "+") && part(k, "5", "4") && k == ix.size();
-            }
+                concatForm = word(k, "CONCAT");
+                if (concatForm)
+                    return word(k, "(") && part(k, "1", "2") && word(k, ",") && word(k, "'/'") && word(k, ",") &&
+                           part(k, second, "2") && word(k, ",") && word(k, "'/'") && word(k, ",") &&
+                           part(k, third, yearLength) && word(k, ")") && k == ix.size();
+                return part(k, "1", "2") && word(k, "+") && word(k, "'/'") && word(k, "+") && part(k, second, "2") &&
+                       word(k, "+") && word(k, "'/'") && word(k, "+") && part(k, third, yearLength) && k == ix.size();
+            };
+            bool joined = joinedFrom("3", "5", "4");
+            if (!joined)
+                groupedYear = joinedFrom("4", "7", "2") ? 2 : joinedFrom("4", "7", "4") ? 4 : 0;
+            joined = joined || groupedYear > 0;
             // "ab/cd/ef": day first by a day-first style, else month first; year first
             // would read a year of two digits and a day of two or four: left to the rule
             if (joined && order != vb::DateOrder::YearFirst)
@@ -2430,26 +2437,62 @@ private:
         const auto sub = [&](int from, int length) {
             return QStringLiteral("substr(%1, %2, %3)").arg(c).arg(from).arg(length);
         };
-        const auto places = [&](bool eight) { return digitPlaces(layout, eight); };
-        // the ISO date of eight digits or six
-        const auto iso = [&](bool eight) {
-            const DigitPlaces p = places(eight);
+        // A form of the text the engine reads itself: where its day, month and year stand, the
+        // year of four digits or two, and the test that the text has that form (the embedded
+        // engine's GLOB, the server's pattern).
+        struct Form {
+            DigitPlaces p;
+            bool fourDigitYear = false;
+            QString glob, pattern;
+        };
+        QList<Form> forms;
+        if (!groupedYear) {
+            for (const bool eight : {true, false}) {
+                const int length = eight ? 8 : 6;
+                forms.append({digitPlaces(layout, eight), eight,
+                              QStringLiteral("length(%1) = %2 AND %1 GLOB '%3'")
+                                  .arg(c)
+                                  .arg(length)
+                                  .arg(QStringLiteral("[0-9]").repeated(length)),
+                              QStringLiteral("^[0-9]{%1}$").arg(length)});
+            }
+        } else {
+            // the groups from characters 1, 4 and 7, whatever stands between them; a year's part
+            // of two characters reads two digits and ignores the rest of the text
+            DigitPlaces p;
+            p.d = layout == 'd' ? 1 : 4;
+            p.m = layout == 'd' ? 4 : 1;
+            p.y = 7;
+            const QString pairs = QStringLiteral("[0-9][0-9]?[0-9][0-9]?[0-9][0-9]");
+            if (groupedYear == 2) {
+                forms.append({p, false, c + QStringLiteral(" GLOB '") + pairs + QStringLiteral("*'"),
+                              QStringLiteral("^[0-9]{2}.[0-9]{2}.[0-9]{2}")});
+            } else {
+                forms.append({p, false, c + QStringLiteral(" GLOB '") + pairs + u'\'',
+                              QStringLiteral("^[0-9]{2}.[0-9]{2}.[0-9]{2}$")});
+                forms.append({p, true, c + QStringLiteral(" GLOB '") + pairs + QStringLiteral("[0-9][0-9]*'"),
+                              QStringLiteral("^[0-9]{2}.[0-9]{2}.[0-9]{4}")});
+            }
+        }
+        // the ISO date of a form
+        const auto iso = [&](const Form &f) {
             const QString year =
-                eight ? sub(p.y, 4)
-                      : QStringLiteral("CASE WHEN %1 < '50' THEN '20' ELSE '19' END || %1").arg(sub(p.y, 2));
-            return u'(' + year + QStringLiteral(" || '-' || ") + sub(p.m, 2) + QStringLiteral(" || '-' || ") +
-                   sub(p.d, 2) + u')';
+                f.fourDigitYear
+                    ? sub(f.p.y, 4)
+                    : QStringLiteral("CASE WHEN %1 < '50' THEN '20' ELSE '19' END || %1").arg(sub(f.p.y, 2));
+            return u'(' + year + QStringLiteral(" || '-' || ") + sub(f.p.m, 2) + QStringLiteral(" || '-' || ") +
+                   sub(f.p.d, 2) + u')';
         };
         // the part asked for, a number read from the digits (empty: the date)
         const QString upperPart = datePart.toUpper();
-        const auto partOf = [&](bool eight) -> QString {
-            const DigitPlaces p = places(eight);
+        const auto partOf = [&](const Form &f) -> QString {
+            const DigitPlaces &p = f.p;
             const QString type = pg ? QStringLiteral("integer") : QStringLiteral("INTEGER");
             if (upperPart == QLatin1String("MONTH"))
                 return QStringLiteral("CAST(%1 AS %2)").arg(sub(p.m, 2), type);
             if (upperPart == QLatin1String("DAY"))
                 return QStringLiteral("CAST(%1 AS %2)").arg(sub(p.d, 2), type);
-            if (eight)
+            if (f.fourDigitYear)
                 return QStringLiteral("CAST(%1 AS %2)").arg(sub(p.y, 4), type);
             return QStringLiteral("(CAST(%1 AS %2) + CASE WHEN %1 < '50' THEN 2000 ELSE 1900 END)")
                 .arg(sub(p.y, 2), type);
@@ -2463,41 +2506,43 @@ private:
             // 12, day 01 to 28, a year after 0000), and only a day after the 28th told by integer
             // arithmetic on them; no text is made, and no number read, for a row the date does
             // not serve
-            const auto when = [&](bool eight) {
-                const DigitPlaces p = places(eight);
+            const auto when = [&](const Form &f) {
+                const DigitPlaces &p = f.p;
                 const auto number = [&](int from, int length) {
                     return QStringLiteral("CAST(%1 AS INTEGER)").arg(sub(from, length));
                 };
                 const auto digits = [&](int from, int length) {
                     return sub(from, length) + QStringLiteral(" COLLATE BINARY");
                 };
-                const QString d = number(p.d, 2), m = number(p.m, 2), y = number(p.y, eight ? 4 : 2);
+                const QString d = number(p.d, 2), m = number(p.m, 2), y = number(p.y, f.fourDigitYear ? 4 : 2);
                 const QString leap =
-                    eight ? QStringLiteral("(%1 %% 4 = 0 AND (%1 %% 100 <> 0 OR %1 %% 400 = 0))")
-                                .arg(y)
-                                .replace(QStringLiteral("%%"), QStringLiteral("%"))
-                          : QStringLiteral("(%1 %% 4 = 0)").arg(y).replace(QStringLiteral("%%"), QStringLiteral("%"));
+                    f.fourDigitYear
+                        ? QStringLiteral("(%1 %% 4 = 0 AND (%1 %% 100 <> 0 OR %1 %% 400 = 0))")
+                              .arg(y)
+                              .replace(QStringLiteral("%%"), QStringLiteral("%"))
+                        : QStringLiteral("(%1 %% 4 = 0)").arg(y).replace(QStringLiteral("%%"), QStringLiteral("%"));
                 const QString lastDay = QStringLiteral("CASE WHEN %1 = 2 THEN 28 + %2 ELSE 30 + (%1 + %1 / 8) %% 2 END")
                                             .arg(m, leap)
                                             .replace(QStringLiteral("%%"), QStringLiteral("%"));
-                return QStringLiteral(" WHEN length(") + c + QStringLiteral(") = ") + QString::number(eight ? 8 : 6) +
-                       QStringLiteral(" AND ") + c + QStringLiteral(" GLOB '") +
-                       (eight ? QStringLiteral("[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]")
-                              : QStringLiteral("[0-9][0-9][0-9][0-9][0-9][0-9]")) +
-                       QStringLiteral("' AND ") + digits(p.m, 2) + QStringLiteral(" BETWEEN '01' AND '12' AND (") +
-                       digits(p.d, 2) + QStringLiteral(" BETWEEN '01' AND '28' OR ") + d +
-                       QStringLiteral(" BETWEEN 1 AND ") + lastDay + u')' +
-                       (eight ? QStringLiteral(" AND ") + digits(p.y, 4) + QStringLiteral(" > '0000'") : QString()) +
+                return QStringLiteral(" WHEN ") + f.glob + QStringLiteral(" AND ") + digits(p.m, 2) +
+                       QStringLiteral(" BETWEEN '01' AND '12' AND (") + digits(p.d, 2) +
+                       QStringLiteral(" BETWEEN '01' AND '28' OR ") + d + QStringLiteral(" BETWEEN 1 AND ") + lastDay +
+                       u')' +
+                       (f.fourDigitYear ? QStringLiteral(" AND ") + digits(p.y, 4) + QStringLiteral(" > '0000'")
+                                        : QString()) +
                        QStringLiteral(" THEN ") +
-                       (datePart.isEmpty() ? iso(eight) + QStringLiteral(" || ' 00:00:00'") : partOf(eight));
+                       (datePart.isEmpty() ? iso(f) + QStringLiteral(" || ' 00:00:00'") : partOf(f));
             };
             // a NULL column (the column itself, or its parts joined with +) is no date: the rule
             // is not asked
-            return QStringLiteral("CASE") + when(true) + when(false) +
+            QString arms;
+            for (const Form &f : forms)
+                arms += when(f);
+            return QStringLiteral("CASE") + arms +
                    (concatForm ? QString() : QStringLiteral(" WHEN ") + c + QStringLiteral(" IS NULL THEN NULL")) +
                    QStringLiteral(" ELSE ") + fallback + QStringLiteral(" END");
         }
-        if (keyForm) {
+        if (keyForm && !groupedYear) {
             // the key through the server's function of the layout (zdatekey_d, _m, _y), which
             // the planner inlines into the same expressions: an index of a date keeps only the
             // call, and the rule reads the text itself, or its parts joined with slashes
@@ -2511,20 +2556,21 @@ private:
         // PostgreSQL raises an error for a day the month lacks: the parts are checked first,
         // each step only on a text the previous one let through, and the month's last day
         // made only for a day after the 28th
-        const auto when = [&](bool eight) {
-            const QString i = iso(eight);
+        const auto when = [&](const Form &f) {
+            const QString i = iso(f);
             const QString monthStart = QStringLiteral("CAST(substr(%1, 1, 8) || '01' AS date)").arg(i);
             return QStringLiteral(
-                       " WHEN %1 ~ '^[0-9]{%2}$' THEN CASE WHEN substr(%3, 6, 2) BETWEEN '01' AND '12' "
+                       " WHEN %1 ~ '%2' THEN CASE WHEN substr(%3, 6, 2) BETWEEN '01' AND '12' "
                        "AND substr(%3, 1, 4) > '0000' THEN CASE WHEN substr(%3, 9, 2) BETWEEN '01' AND '28' OR "
                        "substr(%3, 9, 2) BETWEEN '01' AND to_char(%4 + interval '1 month' - interval '1 day', "
                        "'DD') THEN %5 END END")
-                .arg(c)
-                .arg(eight ? 8 : 6)
-                .arg(i, monthStart,
-                     datePart.isEmpty() ? QStringLiteral("CAST(%1 AS timestamp)").arg(i) : partOf(eight));
+                .arg(c, f.pattern, i, monthStart,
+                     datePart.isEmpty() ? QStringLiteral("CAST(%1 AS timestamp)").arg(i) : partOf(f));
         };
-        return QStringLiteral("coalesce(CASE") + when(true) + when(false) + QStringLiteral(" END, ") + fallback + u')';
+        QString arms;
+        for (const Form &f : forms)
+            arms += when(f);
+        return QStringLiteral("coalesce(CASE") + arms + QStringLiteral(" END, ") + fallback + u')';
     }
 
     // YEAR, MONTH or DAY (the call `fn`, its parentheses `open` … `close`) of a stored date

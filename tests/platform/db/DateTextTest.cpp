@@ -7,6 +7,7 @@
 #include "platform/db/SqlTranslator.h"
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace
@@ -172,9 +173,11 @@ TEST_F(DateTextOnEngine, StoredFormTextsGiveTheRulesAnswersByEveryStyle)
     }
 }
 
-// Stored date texts: the statements read a text column as a date by the column itself or by
-// its parts joined with slashes; the engine reads six and eight digits with its own
-// expressions and leaves the rest to the rule, so every stored text gives the rule's answer.
+// Stored date texts: the statements read a text column as a date by the column itself, by
+// its parts joined with slashes, or by the parts of a text kept with separators ("dd-mm-yy")
+// joined the same way; the engine reads six and eight digits, and three groups of two, with
+// its own expressions and leaves the rest to the rule, so every stored text gives the rule's
+// answer.
 TEST_F(DateTextOnEngine, StoredTextsGiveTheRulesAnswers)
 {
     struct Stored {
@@ -197,29 +200,61 @@ TEST_F(DateTextOnEngine, StoredTextsGiveTheRulesAnswers)
         {"\xef\xbc\x91\xef\xbc\x95\xef\xbc\x90\xef\xbc\x91\xef\xbc\x92\xef\xbc\x94", 3},
         {"\xd9\xa1\xd9\xa5\xd9\xa0\xd9\xa1\xd9\xa2\xd9\xa4", 3},
     };
+    // groups with separators, as a masked date box writes them; longer than the date column,
+    // read from a longer one alone
+    const Stored grouped[] = {
+        {"16-12-25", 3},     {"16-12-25", 1},   {"12-16-25", 1},   {"12-16-25", 0},    {"16-12-25", 112},
+        {"29-02-24", 3},     {"29-02-23", 3},   {"31-04-24", 103}, {"30-04-24", 3},    {"00-12-25", 3},
+        {"16-00-25", 3},     {"16-13-25", 3},   {"16.12.49", 3},   {"16/12/50", 3},    {"16x12x25", 3},
+        {"1-12-25", 3},      {" 6-12-25", 3},   {"16-12-5", 3},    {"16-12-2a", 3},    {"16-1225", 3},
+        {"161225", 3},       {"16-12-", 3},     {"02-29-24", 1},   {"02-30-24", 1},    {"16-12-2025", 103},
+        {"12-16-2025", 101}, {"29-02-2023", 3}, {"29-02-2024", 3}, {"16-12-20251", 3}, {"16-12-202a", 3},
+    };
     cases.insert(cases.end(), std::begin(digits), std::end(digits));
-    const QString ways[] = {
-        QStringLiteral("DataDoc"),
-        QStringLiteral(
-            "CONCAT(Substring(DataDoc, 1, 2), '/', Substring(DataDoc, 3, 2), '/', Substring(DataDoc, 5, 4))"),
-        QStringLiteral("SubString(DataDoc, 1, 2) + '/' + SubString(DataDoc, 3, 2) + '/' + SubString(DataDoc, 5, 4)"),
+    cases.insert(cases.end(), std::begin(grouped), std::end(grouped));
+    // each way, and the text the rule reads by it
+    const auto partsFrom = [](int second, int third, int yearLength) {
+        return [=](const QString &text) {
+            return text.mid(0, 2) + u'/' + text.mid(second - 1, 2) + u'/' + text.mid(third - 1, yearLength);
+        };
+    };
+    const std::pair<QString, std::function<QString(const QString &)>> ways[] = {
+        {QStringLiteral("DataDoc"), [](const QString &text) { return text; }},
+        {QStringLiteral(
+             "CONCAT(Substring(DataDoc, 1, 2), '/', Substring(DataDoc, 3, 2), '/', Substring(DataDoc, 5, 4))"),
+         partsFrom(3, 5, 4)},
+        {QStringLiteral("SubString(DataDoc, 1, 2) + '/' + SubString(DataDoc, 3, 2) + '/' + SubString(DataDoc, 5, 4)"),
+         partsFrom(3, 5, 4)},
+        {QStringLiteral("SubString(DataDoc, 1, 2) + '/' + SubString(DataDoc, 4, 2) + '/' + SubString(DataDoc, 7, 2)"),
+         partsFrom(4, 7, 2)},
+        {QStringLiteral("SubString(DataDoc, 1, 2) + '/' + SubString(DataDoc, 4, 2) + '/' + SubString(DataDoc, 7, 4)"),
+         partsFrom(4, 7, 4)},
+        {QStringLiteral(
+             "CONCAT(Substring(DataDoc, 1, 2), '/', Substring(DataDoc, 4, 2), '/', Substring(DataDoc, 7, 2))"),
+         partsFrom(4, 7, 2)},
+        // a longer text column, for a year of four digits
+        {QStringLiteral("SubString(Descr, 1, 2) + '/' + SubString(Descr, 4, 2) + '/' + SubString(Descr, 7, 4)"),
+         partsFrom(4, 7, 4)},
     };
     conn.Execute(QStringLiteral("INSERT INTO Articoli (Codice, DataDoc) VALUES ('D', NULL)"));
     for (const Stored &c : cases) {
-        conn.Execute(QStringLiteral("UPDATE Articoli SET DataDoc = ? WHERE Codice = 'D'"), {QString::fromUtf8(c.text)});
         const QString text = QString::fromUtf8(c.text);
-        const QString joined = text.mid(0, 2) + u'/' + text.mid(2, 2) + u'/' + text.mid(4, 4);
-        for (int w = 0; w < 3; ++w) {
-            const auto expected = db::dateFromText(w == 0 ? text : joined, c.style);
+        const bool longer = text.size() > 8;
+        conn.Execute(QStringLiteral("UPDATE Articoli SET DataDoc = ?, Descr = ? WHERE Codice = 'D'"),
+                     {longer ? QVariant() : QVariant(text), text});
+        for (const auto &[way, read] : ways) {
+            if (longer && !way.contains(QLatin1String("Descr")))
+                continue;
+            const auto expected = db::dateFromText(read(text), c.style);
             const QString sql = QStringLiteral("SELECT CONVERT(datetime, %1, %2) FROM Articoli WHERE Codice = 'D'")
-                                    .arg(ways[w])
+                                    .arg(way)
                                     .arg(c.style);
-            SCOPED_TRACE(describe({c.text, c.style, {}}) + " as " + ways[w].toStdString());
+            SCOPED_TRACE(describe({c.text, c.style, {}}) + " as " + way.toStdString());
             // YEAR, MONTH and DAY of it read the same date's parts, or meet the same error
             const QString parts =
                 QStringLiteral("SELECT YEAR(CONVERT(datetime, %1, %2)), MONTH(CONVERT(datetime, %1, "
                                "%2)), Day(CONVERT(datetime, %1, %2)) FROM Articoli WHERE Codice = 'D'")
-                    .arg(ways[w])
+                    .arg(way)
                     .arg(c.style);
             // in a filter the date is the text's key: the same date and parts, or no date
             // (never an error) where the rule finds none
@@ -230,7 +265,7 @@ TEST_F(DateTextOnEngine, StoredTextsGiveTheRulesAnswers)
                                            "%2)) = ?")
                           : QStringLiteral("CONVERT(datetime, %1, %2) IS NULL AND MONTH(CONVERT(datetime, %1, %2)) "
                                            "IS NULL"))
-                    .arg(ways[w])
+                    .arg(way)
                     .arg(c.style);
             try {
                 const QDate d = expected ? expected->date() : QDate();
@@ -292,8 +327,8 @@ TEST_F(DateTextOnEngine, AnUpgradedServerCatalogueGetsTheDateFunctionsAndItsInde
     engine().runDefinitions(QStringLiteral("DIZIONARI"),
                             {QStringLiteral("CREATE INDEX Articoli_Mese ON Articoli (MONTH(CONVERT(datetime, DataDoc, "
                                             "3)), CONVERT(datetime, DataDoc, 3))")});
-    const char *const stored[][2] = {{"A", "150124"},     {"B", "10022024"}, {"C", "15/01/24"},
-                                     {"D", "310224"},     {"E", "01012024"}, {"F", "2/3/24"}};
+    const char *const stored[][2] = {{"A", "150124"}, {"B", "10022024"}, {"C", "15/01/24"},
+                                     {"D", "310224"}, {"E", "01012024"}, {"F", "2/3/24"}};
     for (const auto &row : stored)
         conn.Execute(QStringLiteral("INSERT INTO Articoli (Codice, DataDoc) VALUES (?, ?)"),
                      {QString::fromLatin1(row[0]), QString::fromLatin1(row[1])});
