@@ -15,6 +15,7 @@
 #include "core/GlobalWindows.h"
 #include "core/Messages.h"
 #include "core/NamedControls.h"
+#include "core/NumberTexts.h"
 #include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
 #include "platform/db/Recordset.h"
@@ -183,7 +184,7 @@ void frmSeekA::ElabVarianteOk()
         GridSeekA->setEnabled(true);
         DatSeekA->setEnabled(true);
         Frame1->show();
-        MaskEdBox1->setText(QString::number(requested).replace(u'.', u','));
+        MaskEdBox1->setText(shownNumberText(requested));
         MaskEdBox1_Change();
         if (MaskEdBox2->isEnabled() && MaskEdBox2->isVisible()) {
             MaskEdBox2->selectAll();

@@ -1,23 +1,17 @@
 #include "core/Globals.h"
 
+#include "core/NumberTexts.h"
 #include "platform/ui/ValueText.h"
-#include "platform/vb/Locale.h"
 
 namespace
 {
-Globals &instance();
-
-// The bound controls read and show numbers and dates in the installation's locale (`Iso`),
-// whatever set it: the installation file, a change of installation, a test.
-const vb::Locale &installationLocale()
-{
-    return vb::Locale::forIso(instance().Iso);
-}
-
 Globals &instance()
 {
+    // The bound controls read and show numbers and dates in the installation's locale (`Iso`),
+    // whatever set it (the installation file, a change of installation, a test): the locale
+    // of every number a user reads.
     static Globals g = [] {
-        ui::setDisplayLocaleSource(&installationLocale);
+        ui::setDisplayLocaleSource(&shownNumberLocale);
         return Globals();
     }();
     return g;

@@ -5,7 +5,7 @@
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalFolders.h"
 #include "core/Messages.h"
-#include "platform/vb/Format.h"
+#include "core/NumberTexts.h"
 #include "printing/engine/DocumentPrintFields.h"
 
 #include <QDate>
@@ -73,8 +73,8 @@ DocumentPrintData gatherDocumentPrintData(const QString &letter, const db::Recor
             const QVariant amount = printField(rs, QStringLiteral("TOTVALUTA"));
             if (due.isNull() || amount.isNull())
                 continue;
-            const QString figure = vb::Format(amount, QStringLiteral("#,###.#0")).trimmed();
-            // the due date as prints show dates: in the installation's order
+            // the amount and the due date as prints show them: in the installation's separators and order
+            const QString figure = shownNumberText(amount.toDouble(), QStringLiteral("#,###.#0")).trimmed();
             d.dueDates << figure.rightJustified(11) + QStringLiteral("   ") + shownDateText(due.toDate());
         }
     }

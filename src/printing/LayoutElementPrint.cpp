@@ -6,6 +6,7 @@
 #include "core/GlobalOptions.h"
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
+#include "core/NumberTexts.h"
 #include "core/Rounding.h"
 #include "core/windows/RichTextLines.h"
 #include "core/windows/frmVAgend.h"
@@ -34,6 +35,13 @@ constexpr int lineTwips = 240;
 bool elementLetterIn(const QString &letter, const QString &letters)
 {
     return letter.size() == 1 && letters.contains(letter);
+}
+
+// The field of a row's variant quantity i (1 to 9): "VX" followed by the number, as the rows'
+// tables name it.
+QString variantField(int i)
+{
+    return QStringLiteral("VX") + QString::number(i);
 }
 
 db::RecordsetPtr articleLookup(const QString &sql, const QVariantList &params)
@@ -198,7 +206,7 @@ QVariant columnValue(DocumentPrintState &s, const LayoutElement &col, bool &prin
         if (field == QLatin1String("SCON_RICAR") && s.layout.SCONTO1 && printNumber(row, "SCONTO1") > 0) {
             const auto part = [&](const char *name) {
                 const double v = printNumber(row, QString::fromLatin1(name));
-                return v == 0 ? QString() : vb::Format(v, col.FORMATO.trimmed()).left(5).trimmed();
+                return v == 0 ? QString() : shownNumberText(v, col.FORMATO.trimmed()).left(5).trimmed();
             };
             printedAlready = true;
             stampAt(s, col, part("SCON_RICAR") + u'+' + part("SCONTO1"), QString(), s.linesOffset);
@@ -253,7 +261,7 @@ QString translatedDescription(const DocumentPrintState &s)
 bool hasVariants(const db::RecordsetPtr &rows)
 {
     for (int i = 1; i <= 9; ++i)
-        if (printNumber(rows, QString::number(i) + QStringLiteral("VX")) > 0)
+        if (printNumber(rows, variantField(i)) > 0)
             return true;
     return false;
 }
@@ -405,19 +413,20 @@ void printBlock(DocumentPrintState &s, const LayoutElement &e)
     } else if (caption == QLatin1String("Scadenze")) {
         const bool none =
             elementLetterIn(s.letter, QStringLiteral("FGNRH")) && printFlag(s.header, QStringLiteral("NOSTAMPASCAD"));
-        // as many instalments as the block's lines and the header's fields allow
+        // as many instalments as the block's lines and the header's five slots allow (SCADTOT1 and
+        // SCADDAT1 to SCADTOT5 and SCADDAT5)
         for (int j = 1; !none && j <= e.RIGHE; ++j) {
             const QString digit = QString::number(j);
-            const double amount = printNumber(s.header, digit + QStringLiteral("SCADTOT"));
+            const double amount = printNumber(s.header, QStringLiteral("SCADTOT") + digit);
             if (amount == 0) {
                 lines << QString();
                 continue;
             }
             const QString pattern = e.FORMATO.trimmed().isEmpty() ? QStringLiteral("#,##0") : e.FORMATO.trimmed();
-            QString date = printText(s.header, digit + QStringLiteral("SCADDAT"));
+            QString date = printText(s.header, QStringLiteral("SCADDAT") + digit);
             if (date.size() == 6)
                 date = vb::Format(date, QStringLiteral("##/##/##"));
-            lines << vb::Format(amount, pattern).trimmed().rightJustified(11) + QStringLiteral("   ") + date;
+            lines << shownNumberText(amount, pattern).trimmed().rightJustified(11) + QStringLiteral("   ") + date;
         }
         format = QStringLiteral("*");
     } else if (caption == QLatin1String("Scadenze (Valuta)")) {
@@ -662,8 +671,8 @@ QString ElabVarVx2(const db::RecordsetPtr &rows)
 {
     QString result;
     for (int i = 1; i <= 9; ++i) {
-        const QVariant v = printField(rows, QString::number(i) + QStringLiteral("VX"));
-        result += v.isNull() ? QString(5, u' ') : vb::Format(printNumberOf(v), QString()).left(5).leftJustified(5);
+        const QVariant v = printField(rows, variantField(i));
+        result += v.isNull() ? QString(5, u' ') : shownNumberText(printNumberOf(v)).left(5).leftJustified(5);
     }
     return result;
 }

@@ -4,6 +4,7 @@
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalOptions.h"
 #include "core/Messages.h"
+#include "core/NumberTexts.h"
 #include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
 #include "platform/ui/MousePointer.h"
@@ -30,10 +31,10 @@ QString fixed(const QVariant &value, int width)
     return value.toString().leftJustified(width, u' ', true);
 }
 
-// A number in its default text form.
+// A number in its default text form, in the installation's separators.
 QString plain(const QVariant &value)
 {
-    return value.isNull() ? QString() : vb::Format(value.toDouble());
+    return value.isNull() ? QString() : shownNumberText(value.toDouble());
 }
 
 QString orderOfComponents(bool ownOrder)

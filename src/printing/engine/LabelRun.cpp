@@ -5,6 +5,7 @@
 #include "core/GlobalFolders.h"
 #include "core/LabelFormat.h"
 #include "core/Messages.h"
+#include "core/NumberTexts.h"
 #include "documents/engine/VatAmounts.h"
 #include "platform/db/Connection.h"
 #include "platform/db/HostPaths.h"
@@ -48,10 +49,11 @@ bool isDestination(const QString &n)
     return isAny(n, {"> ANAGRAFICA 2<", "> MASTER 2<"});
 }
 
-// The decimal text of a number with a comma.
+// The text of a number as a label field reads it before its format: with the installation's
+// decimal separator, which the field's format reads it by (formatLabelText).
 QString decimalText(double v)
 {
-    return QString::number(v, 'g', 15).replace(u'.', u',');
+    return shownNumberText(v);
 }
 
 // The value of a document name of the header; null when the name is none of them.

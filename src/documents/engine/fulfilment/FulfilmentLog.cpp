@@ -1,17 +1,18 @@
 #include "documents/engine/fulfilment/FulfilmentLog.h"
 
+#include "core/NumberTexts.h"
 #include "core/ProcessLog.h"
 #include "core/RoutineBoundary.h"
-#include "platform/vb/Format.h"
 
 namespace
 {
 
 const QString logQuantityPattern = QStringLiteral("#,###.###0");
 
+// A figure of the log, in the installation's separators and right-aligned in 11 characters.
 QString logNumber(const QVariant &value, const QString &pattern)
 {
-    return vb::Format(value.isNull() ? 0.0 : value.toDouble(), pattern).rightJustified(11, u' ');
+    return shownNumberText(value.isNull() ? 0.0 : value.toDouble(), pattern).rightJustified(11, u' ');
 }
 
 } // namespace
