@@ -1,6 +1,8 @@
 // Every window in the user's language: on a US installation no window shows an Italian word
-// of the program's own, on an Italian one no English word; a failure names the window and the
-// texts that hold the words.
+// of the program's own, nor a text that its own rows of the window-text table give in Italian
+// where their English differs; on an Italian one no English word, nor a text its rows give in
+// English where their Italian differs. A failure names the window and the texts (for the table,
+// the control and the row as well).
 
 #include "WindowWordsFixture.h"
 
@@ -38,6 +40,14 @@ void WindowRouteTest::SetUp()
         return;
     main_ = startAsAdmin(us() ? QStringLiteral("031526") : QStringLiteral("150326"));
     ASSERT_NE(main_, nullptr);
+    watch_ = std::make_unique<WindowTextWatch>(us());
+    ASSERT_TRUE(watch_->read());
+}
+
+void WindowRouteTest::TearDown()
+{
+    watch_.reset();
+    StartedProgramTest::TearDown();
 }
 
 frmComm *WindowRouteTest::jobCard(bool editable)
@@ -64,15 +74,22 @@ QStringList otherLanguageIn(QStringList texts, bool us, const QStringList &asGiv
     return us ? italianIn(texts) : englishIn(texts);
 }
 
-// Texts of the main window's windows that their designs give as they stand in both languages,
-// by window ("" for every window).
-const QMap<QString, QStringList> mainWindowsAsGiven = {
+// Texts that the windows' designs give as they stand in both languages, by window ("" for every
+// window): left out of the main window's windows' words, and of what every window shows against
+// its own rows of the window-text table.
+const QMap<QString, QStringList> windowsAsGiven = {
     // the tools that run a window's work
     {QString(), {QStringLiteral("Run"), QStringLiteral("Preview")}},
     // the jobs' line filters and orders
     {QStringLiteral("frmComm"),
-     {QStringLiteral("Working"), QStringLiteral("Order-1"), QStringLiteral("Order-2"), QStringLiteral("Order-3"),
-      QStringLiteral("Back-Order")}},
+     {QStringLiteral("Working"), QStringLiteral("Articles"), QStringLiteral("Order-1"), QStringLiteral("Order-2"),
+      QStringLiteral("Order-3"), QStringLiteral("Back-Order")}},
+    // English captions of the Italian designs, which the window texts give as the English of
+    // other rows: the stock situation's "Load" tools, the article data sheet's "Crea" tool and the
+    // first list of the variant choice
+    {QStringLiteral("frmSeekSt"), {QStringLiteral("Load")}},
+    {QStringLiteral("frmPrdDB"), {QStringLiteral("New")}},
+    {QStringLiteral("frmSeekCV"), {QStringLiteral("V a r i a n t 1")}},
     // the layout designer's tip of its "Settaggi" tool, which names the preview window
     {QStringLiteral("frmSModuli"), {QStringLiteral("In Stampa Modulo compare la finestra Preview ...")}},
     // the tools of the maintenance and the business intelligence, the programs of the family and
@@ -83,7 +100,7 @@ const QMap<QString, QStringList> mainWindowsAsGiven = {
 // The texts given as they stand on `window`.
 QStringList asGivenOn(const QString &window)
 {
-    return mainWindowsAsGiven.value(QString()) + mainWindowsAsGiven.value(window);
+    return windowsAsGiven.value(QString()) + windowsAsGiven.value(window);
 }
 
 void dumpWords(const QString &window, const QStringList &texts)
@@ -103,6 +120,9 @@ TEST_P(WindowRouteTest, ShowsTheUsersLanguage)
     dumpWords(QString::fromLatin1(route.window), texts);
     ASSERT_FALSE(texts.isEmpty()) << route.window << " was not shown; " << prompt.describe().toStdString();
     EXPECT_EQ(otherLanguageIn(texts, us(), route.asGiven), QStringList())
+        << route.window << " shows: " << texts.join(u'|').toStdString();
+    // the texts its own rows of the window-text table give in the other language
+    EXPECT_EQ(watch().take([&](const QString &window) { return route.asGiven + asGivenOn(window); }), QStringList())
         << route.window << " shows: " << texts.join(u'|').toStdString();
     for (const auto &[it, en] : route.wanted) {
         const QString text = plainText(QString::fromUtf8(us() ? en : it));
@@ -137,6 +157,8 @@ TEST_P(MainWindowWordsTest, EveryCommandOfTheMainWindow)
     ASSERT_NE(main, nullptr) << prompt.describe().toStdString();
     main->resize(1280, 800);
     QCoreApplication::processEvents();
+    WindowTextWatch watch(us());
+    ASSERT_TRUE(watch.read());
     QStringList faults;
     // `window` is the window's name, `named` how a failure names it
     const auto hold = [&](const QString &window, const QString &named, const QStringList &texts) {
@@ -144,6 +166,8 @@ TEST_P(MainWindowWordsTest, EveryCommandOfTheMainWindow)
         const QStringList found = otherLanguageIn(texts, us(), asGivenOn(window));
         if (!found.isEmpty())
             faults << named + QStringLiteral(": ") + found.join(u'|');
+        for (const QString &row : watch.take(asGivenOn))
+            faults << named + QStringLiteral(" by its window texts: ") + row;
     };
 
     // the menus: every tool's caption and tip (the status bar shows the installation's data)

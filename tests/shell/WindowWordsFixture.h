@@ -2,7 +2,8 @@
 // Every window a clerk reaches, on an Italian and on a US installation: the program started
 // on its installation file and ADMIN logged in; each window opened as the user opens it, from
 // the main window's tools or from the window that offers it, and every text it shows held
-// against the words of the other language.
+// against the words of the other language and against the window's own rows of the
+// window-text table.
 //
 // The windows that a window of the main window opens (search conditions, pickers, details,
 // option dialogs) are rows of a table: each row names the window, opens it by its route and
@@ -23,12 +24,60 @@
 #include <QStringList>
 #include <QTabWidget>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <tuple>
 #include <utility>
 
 class WindowRouteTest;
 class frmComm;
+
+// While one lives, every page whose texts WindowRouteTest::textsOfEveryPage reads is also held
+// against the window-text table of the catalogue the program has open
+// (windowwords::WindowTextTable): the texts the window's own rows give in the other language
+// are kept, each naming the window, the control, the text and the row.
+class WindowTextWatch
+{
+public:
+    explicit WindowTextWatch(bool us) : table_(us) { current_ = this; }
+    ~WindowTextWatch() { current_ = nullptr; }
+    WindowTextWatch(const WindowTextWatch &) = delete;
+    WindowTextWatch &operator=(const WindowTextWatch &) = delete;
+
+    // The table was read from the open catalogue.
+    bool read() const { return table_.read(); }
+    // Holds what `window` shows now against the table, when a watch lives.
+    static void hold(QWidget *window, const QList<windowwords::ShownText> &shown)
+    {
+        if (!current_)
+            return;
+        for (const windowwords::ShownText &text : shown)
+            if (const QStringList found = current_->table_.otherLanguageIn({text}); !found.isEmpty())
+                current_->found_ << Found{window->objectName(), text.text,
+                                          window->objectName() + QStringLiteral(": ") + found.first()};
+    }
+    // What was found since the last call, each as: window: control: "text" (the row), but the
+    // texts that `asGiven` gives as they stand in both languages on their window (by the
+    // window's name); the watch starts afresh.
+    QStringList take(const std::function<QStringList(const QString &)> &asGiven)
+    {
+        QStringList found;
+        for (const Found &f : std::as_const(found_))
+            if (!asGiven(f.window).contains(f.text))
+                found << f.named;
+        found_.clear();
+        found.removeDuplicates();
+        return found;
+    }
+
+private:
+    struct Found {
+        QString window, text, named;
+    };
+    windowwords::WindowTextTable table_;
+    QList<Found> found_;
+    static inline WindowTextWatch *current_ = nullptr;
+};
 
 // One window and how a clerk reaches it.
 struct WindowRoute {
@@ -89,7 +138,7 @@ public:
     // be turned to), back on the first page at the end.
     static QStringList textsOfEveryPage(QWidget *window)
     {
-        QStringList texts = windowwords::shownTexts(window);
+        QStringList texts = pageTexts(window);
         for (QTabWidget *tabs : window->findChildren<QTabWidget *>()) {
             if (!tabs->isVisibleTo(window))
                 continue;
@@ -100,7 +149,7 @@ public:
                 tabs->setCurrentIndex(i);
                 QCoreApplication::processEvents();
                 if (tabs->currentIndex() == i)
-                    texts << windowwords::shownTexts(window);
+                    texts << pageTexts(window);
             }
             tabs->setCurrentIndex(first);
             QCoreApplication::processEvents();
@@ -109,12 +158,26 @@ public:
         return texts;
     }
 
+    // The texts `window` shows now, held against the window-text table when a watch lives.
+    static QStringList pageTexts(QWidget *window)
+    {
+        const QList<windowwords::ShownText> shown = windowwords::shownControlTexts(window);
+        WindowTextWatch::hold(window, shown);
+        QStringList texts;
+        for (const windowwords::ShownText &text : shown)
+            texts << text.text;
+        return texts;
+    }
+
 protected:
     QString installationCountry() const override { return QString::fromLatin1(std::get<1>(GetParam())); }
     void SetUp() override;
+    void TearDown() override;
+    WindowTextWatch &watch() { return *watch_; }
 
 private:
     PrincTesor *main_ = nullptr;
+    std::unique_ptr<WindowTextWatch> watch_;
 };
 
 // A row, as a failure names it.
