@@ -100,4 +100,27 @@ TEST_F(BomTreeTest, NoLevelBelowTheThirdIsShown)
     EXPECT_FALSE(lines.value(3).startsWith(QLatin1String("      ")));
 }
 
+// The phases' quantities in the installation's separators: a US clerk reads "0.25" hours where
+// an Italian one reads "0,25".
+class BomTreeByCountry : public BomTreeTest, public ::testing::WithParamInterface<const char *>
+{
+protected:
+    QString installationCountry() const override { return QString::fromLatin1(GetParam()); }
+};
+
+TEST_P(BomTreeByCountry, ThePhasesQuantitiesReadInTheInstallationsSeparators)
+{
+    const bool us = installationCountry() == QLatin1String("US");
+    const QStringList lines = tree(QStringLiteral("QUADRO-EL"));
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines.mid(lines.size() - 2),
+              (QStringList{QStringLiteral("       1  TAGLIO LAMIERA        ORE   ") + (us ? "0.25" : "0,25"),
+                           QStringLiteral("       3  SALDATURA             ORE   ") + (us ? "0.2" : "0,2")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Countries, BomTreeByCountry, ::testing::Values("IT", "US"),
+                         [](const ::testing::TestParamInfo<const char *> &country) {
+                             return std::string(country.param);
+                         });
+
 } // namespace
